@@ -1,0 +1,15 @@
+#include "command_tail.h"
+
+#include <windows.h>
+
+static int IsAnsiLeadByte(unsigned char byte)
+{
+    return IsDBCSLeadByte(byte) != FALSE;
+}
+
+const char *CommandTail()
+{
+    // Not WinMain's lpCmdLine: the start-up code builds that in a copy by a
+    // different rule (high bytes count as blanks, quotes toggle).
+    return SkipProgramName(GetCommandLineA(), IsAnsiLeadByte);
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine in a prefix and an X display of its own,
+# so that any number of these can run side by side. Everything it made is
+# removed on the way out, and every wait is bounded.
+#
+#   sandbox.sh PROGRAM.exe [ARGS...]
+#
+# SANDBOX_DISPLAY=none  run without any display (the box cannot be shown)
+# SANDBOX_LOCALE=NAME   Unix locale of the wine process; it picks the ANSI code
+#                       page (C.UTF-8: 1252, ru_RU.UTF-8: 1251). A locale the
+#                       system lacks is compiled into the sandbox.
+# SANDBOX_TIMEOUT=S     limit for the program itself (default 300)
+set -u
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wine-sandbox.XXXXXX") || exit 1
+xvfb_pid=
+cleanup() {
+  WINEPREFIX=$work/prefix timeout 10 wineserver -k >/dev/null 2>&1
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+
+if [ "${SANDBOX_DISPLAY:-xvfb}" = none ]; then
+  unset DISPLAY WAYLAND_DISPLAY
+else
+  # Xvfb picks a free display itself and writes its number to descriptor 3.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "sandbox: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$(head -n1 "$work/display")
+fi
+
+locale=${SANDBOX_LOCALE:-C.UTF-8}
+locale_env=(LC_ALL="$locale" LANG= LANGUAGE=)
+if [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" != UTF-8 ]; then
+  # The system lacks this locale: build it into the sandbox (language_TERRITORY.UTF-8 only).
+  mkdir -p "$work/locale"
+  localedef -i "${locale%%.*}" -f UTF-8 "$work/locale/$locale" >/dev/null 2>&1
+  [ -d "$work/locale/$locale" ] || { echo "sandbox: cannot make locale $locale" >&2; exit 1; }
+  locale_env+=(LOCPATH="$work/locale")
+fi
+
+env "${locale_env[@]}" timeout 120 wineboot -i >/dev/null 2>&1
+# The boot leaves services running; a wine started before they end can start a second set.
+timeout 60 wineserver -w
+# Without a window manager, unmanaged windows close at once instead of after 2 s.
+env "${locale_env[@]}" timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+
+env "${locale_env[@]}" timeout -k 5 "${SANDBOX_TIMEOUT:-300}" wine "$@"
