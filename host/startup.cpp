@@ -1,0 +1,42 @@
+// The start-up code: what the platform does around WinMain on Windows.
+#include <windows.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "command_line.h"
+#include "command_tail.h"
+
+static int NoLeadBytes(unsigned char byte)
+{
+    return IsDBCSLeadByte(byte);
+}
+
+static void OpenStandardDescriptors()
+{
+    // A closed 0, 1 or 2 would be taken by the next descriptor opened, the X
+    // connection say, and the answer line would go there. Fill them first.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // Without /dev/null there is no safe place for the answer: end as
+            // a box that could not be shown does.
+            if (open("/dev/null", O_RDWR) != fd)
+                std::_Exit(0);
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    OpenStandardDescriptors();
+    // A reader that has gone makes the write fail quietly instead of killing us.
+    std::signal(SIGPIPE, SIG_IGN);
+    SetCommandLineFromArgv(argc, argv);
+    const int status = WinMain(nullptr, nullptr, const_cast<char *>(SkipProgramName(GetCommandLineA(), NoLeadBytes)), 1);
+    // exit() flushes the streams, as the Windows start-up code does.
+    std::exit(status);
+}

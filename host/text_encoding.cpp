@@ -1,0 +1,97 @@
+#include "box.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at p (not past end), or 0.
+std::size_t Utf8SequenceLength(const unsigned char *p, const unsigned char *end)
+{
+    const unsigned char b = p[0];
+    if (b < 0x80)
+        return 1;
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF; // range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0; // no overlong forms
+        if (b == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        if (b == 0xF4)
+            high = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (std::size_t(end - p) < length || p[1] < low || p[1] > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+bool IsUtf8(const char *text, std::size_t size)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *end = p + size;
+    while (p < end) {
+        const std::size_t length = Utf8SequenceLength(p, end);
+        if (length == 0)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+std::string FromCp1251(const char *text, std::size_t size)
+{
+    static const char replacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    iconv_t cd = iconv_open("UTF-8", "CP1251");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // No converter at all: keep ASCII, mark the rest.
+        for (std::size_t i = 0; i < size; ++i) {
+            if (static_cast<unsigned char>(text[i]) < 0x80)
+                out += text[i];
+            else
+                out += replacement;
+        }
+        return out;
+    }
+    char *in = const_cast<char *>(text);
+    std::size_t inLeft = size;
+    char buffer[4096];
+    while (inLeft > 0) {
+        char *outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, outPtr - buffer);
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // 0x98 has no character in Windows-1251.
+            out += replacement;
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+std::string NarrowToUtf8(const char *text)
+{
+    const std::size_t size = std::strlen(text);
+    if (IsUtf8(text, size))
+        return std::string(text, size);
+    return FromCp1251(text, size);
+}
