@@ -3,9 +3,11 @@
 # so that any number of these can run side by side. Everything it made is
 # removed on the way out, and every wait is bounded.
 #
-#   sandbox.sh PROGRAM.exe [ARGS...]
+#   sandbox.sh PROGRAM.exe [ARGS...]      runs the program under wine
+#   sandbox.sh --exec COMMAND [ARGS...]   runs COMMAND in the prepared sandbox
 #
-# SANDBOX_DISPLAY=none  run without any display (the box cannot be shown)
+# SANDBOX_DISPLAY=none     run without any display (the box cannot be shown)
+# SANDBOX_DISPLAY=inherit  use the caller's DISPLAY instead of a private Xvfb
 # SANDBOX_LOCALE=NAME   Unix locale of the wine process; it picks the ANSI code
 #                       page (C.UTF-8: 1252, ru_RU.UTF-8: 1251). A locale the
 #                       system lacks is compiled into the sandbox.
@@ -29,9 +31,12 @@ trap 'exit 143' TERM
 
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 
-if [ "${SANDBOX_DISPLAY:-xvfb}" = none ]; then
-  unset DISPLAY WAYLAND_DISPLAY
-else
+case ${SANDBOX_DISPLAY:-xvfb} in
+none)
+  unset DISPLAY WAYLAND_DISPLAY ;;
+inherit)
+  [ -n "${DISPLAY:-}" ] || { echo "sandbox: no DISPLAY to use" >&2; exit 1; } ;;
+*)
   # Xvfb picks a free display itself and writes its number to descriptor 3.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$work/display" >/dev/null 2>&1 &
@@ -42,8 +47,8 @@ else
     sleep 0.1
   done
   [ -s "$work/display" ] || { echo "sandbox: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=:$(head -n1 "$work/display")
-fi
+  export DISPLAY=:$(head -n1 "$work/display") ;;
+esac
 
 locale=${SANDBOX_LOCALE:-C.UTF-8}
 locale_env=(LC_ALL="$locale" LANG= LANGUAGE=)
@@ -61,4 +66,9 @@ timeout 60 wineserver -w
 # Without a window manager, unmanaged windows close at once instead of after 2 s.
 env "${locale_env[@]}" timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
-env "${locale_env[@]}" timeout -k 5 "${SANDBOX_TIMEOUT:-300}" wine "$@"
+if [ "${1:-}" = --exec ]; then
+  shift
+  env "${locale_env[@]}" SANDBOX_DIR="$work" timeout -k 5 "${SANDBOX_TIMEOUT:-300}" "$@"
+else
+  env "${locale_env[@]}" timeout -k 5 "${SANDBOX_TIMEOUT:-300}" wine "$@"
+fi

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both targets and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+cmake --workflow --preset windows
+cmake --workflow --preset linux
