@@ -4,7 +4,7 @@
 //
 //   e2e_driver.exe SUITE ASKYN.exe TELLOK.exe
 //
-// SUITE: cp1252 or cp1251 (the ANSI code page the run must be in), or
+// SUITE: cp1252, cp1251 or cp932 (the ANSI code page the run must be in), or
 // nodisplay (no box can be shown).
 #include <windows.h>
 
@@ -78,6 +78,15 @@ const Case cp1251Cases[] = {
     // "вопрос.exe Да?"
     {"Cyrillic unquoted name", Askyn, "\xE2\xEE\xEF\xF0\xEE\xF1.exe \xC4\xE0?", "\xC4\xE0?", ClickYes, Pipe, Yes},
     {"Cyrillic quoted path", Tellok, "\"C:\\\xCF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB\\tellok.exe\" \xC3\xEE\xF2\xEE\xE2\xEE.", "\xC3\xEE\xF2\xEE\xE2\xEE.", ClickOk, Pipe, Nothing},
+};
+
+// Shift-JIS (code page 932): double-byte characters, some with a trail byte
+// 0x5C, in the quoted name and in the text.
+const Case cp932Cases[] = {
+    // "C:\表示\askyn.exe" はい?
+    {"Shift-JIS quoted path and text", Askyn, "\"C:\\\x95\x5C\x8E\xA6\\askyn.exe\" \x82\xCD\x82\xA2?", "\x82\xCD\x82\xA2?", ClickYes, Pipe, Yes},
+    {"Shift-JIS unquoted name, No", Askyn, "\x95\x5C.exe \x95\x5C\x8E\xA6", "\x95\x5C\x8E\xA6", ClickNo, Pipe, Nothing},
+    {"Shift-JIS text right after the quote", Tellok, "\"\x95\x5C\"\x8A\xAE\x97\xB9", "\x8A\xAE\x97\xB9", ClickOk, Pipe, Nothing},
 };
 
 // No display: the platform cannot show the box.
@@ -184,17 +193,24 @@ std::string WindowTextA(HWND window)
 
 void CheckBox(HWND box, const Case &c)
 {
-    const std::string caption = WindowTextA(box);
-    if (caption != captionBytes)
-        Fail("caption bytes " + Shown(caption));
-
+    // The caption bytes reach the box through the ANSI code page: it must show
+    // exactly what that code page makes of them.
     wchar_t wide[32] = L"";
     GetWindowTextW(box, wide, 32);
+    wchar_t asAnsi[32] = L"";
+    MultiByteToWideChar(CP_ACP, 0, captionBytes, -1, asAnsi, 32);
+    if (std::wcscmp(wide, asAnsi) != 0)
+        Fail("caption is not the caption bytes read in the ANSI code page");
     const UINT acp = GetACP();
     if (acp == 1251 && std::wcscmp(wide, captionIn1251) != 0)
         Fail("caption does not read as the Cyrillic word under code page 1251");
     if (acp == 1252 && std::wcscmp(wide, captionIn1252) != 0)
         Fail("caption does not read as the code page 1252 letters of its bytes");
+    // Single-byte code pages give the bytes back unchanged; a double-byte one
+    // may pair them into characters that do not convert back.
+    const std::string caption = WindowTextA(box);
+    if ((acp == 1251 || acp == 1252) && caption != captionBytes)
+        Fail("caption bytes " + Shown(caption));
 
     HWND textControl = GetDlgItem(box, 0xFFFF);
     if (!textControl) {
@@ -415,13 +431,27 @@ int main(int argc, char **argv)
     std::printf("suite %s, ANSI code page %u\n", suite.c_str(), acp);
 
     int passed = 0, failed = 0;
-    if (suite == "cp1252" || suite == "cp1251") {
+    // Close to the longest command line Windows takes (32767 characters).
+    const std::string longText(32000, 'x');
+    const std::string longLine = "askyn.exe " + longText;
+    const Case longCases[] = {
+        {"32000 bytes of text", Askyn, longLine.c_str(), longText.c_str(), ClickYes, Pipe, Yes},
+    };
+
+    if (suite == "cp932") {
+        if (acp != 932) {
+            std::printf("FAILED  the run is in code page %u, not 932\n", acp);
+            return 1;
+        }
+        RunAll(cp932Cases, askyn, tellok, passed, failed);
+    } else if (suite == "cp1252" || suite == "cp1251") {
         const UINT wanted = suite == "cp1252" ? 1252 : 1251;
         if (acp != wanted) {
             std::printf("FAILED  the run is in code page %u, not %u\n", acp, wanted);
             return 1;
         }
         RunAll(commonCases, askyn, tellok, passed, failed);
+        RunAll(longCases, askyn, tellok, passed, failed);
         if (wanted == 1252)
             RunAll(cp1252Cases, askyn, tellok, passed, failed);
         else
