@@ -1,0 +1,126 @@
+#include "x11_fonts.h"
+
+namespace {
+
+int Advance(Display *display, XftFont *font, char32_t ch)
+{
+    FcChar32 c = ch;
+    XGlyphInfo info;
+    XftTextExtents32(display, font, &c, 1, &info);
+    return info.xOff;
+}
+
+// The index in fonts of the first font of the sorted list that has ch, opened
+// on first use; -1 when none has it.
+int FindFallback(BoxFonts &fonts, char32_t ch)
+{
+    if (fonts.sorted == nullptr) {
+        // Only now: sorting every installed font costs more than the rest of
+        // the start-up together.
+        FcResult result;
+        fonts.sorted = FcFontSort(nullptr, fonts.request, FcTrue, nullptr, &result);
+        if (fonts.sorted == nullptr)
+            fonts.sorted = FcFontSetCreate();
+        fonts.openedSorted.assign(fonts.sorted->nfont, -1);
+    }
+    for (int i = 0; i < fonts.sorted->nfont; ++i) {
+        FcCharSet *coverage = nullptr;
+        if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch ||
+            !FcCharSetHasChar(coverage, ch))
+            continue;
+        if (fonts.openedSorted[i] < 0) {
+            FcPattern *prepared = FcFontRenderPrepare(nullptr, fonts.request, fonts.sorted->fonts[i]);
+            if (prepared == nullptr)
+                continue;
+            XftFont *font = XftFontOpenPattern(fonts.display, prepared);
+            if (font == nullptr) {
+                FcPatternDestroy(prepared);
+                continue;
+            }
+            fonts.openedSorted[i] = int(fonts.fonts.size());
+            fonts.fonts.push_back(font);
+        }
+        return fonts.openedSorted[i];
+    }
+    return -1;
+}
+
+} // namespace
+
+bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double pointSize, double dpi)
+{
+    fonts.display = display;
+    fonts.sorted = nullptr;
+    fonts.request = FcPatternCreate();
+    if (fonts.request == nullptr)
+        return false;
+    FcPatternAddString(fonts.request, FC_FAMILY, reinterpret_cast<const FcChar8 *>("sans-serif"));
+    FcPatternAddDouble(fonts.request, FC_SIZE, pointSize);
+    FcPatternAddDouble(fonts.request, FC_DPI, dpi);
+    FcConfigSubstitute(nullptr, fonts.request, FcMatchPattern);
+    XftDefaultSubstitute(display, screen, fonts.request);
+    FcResult result;
+    FcPattern *match = FcFontMatch(nullptr, fonts.request, &result);
+    XftFont *primary = match ? XftFontOpenPattern(display, match) : nullptr;
+    if (primary == nullptr) {
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(fonts.request);
+        fonts.request = nullptr;
+        return false;
+    }
+    fonts.fonts.push_back(primary);
+    return true;
+}
+
+BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
+{
+    const auto known = fonts.glyphs.find(ch);
+    if (known != fonts.glyphs.end())
+        return known->second;
+    int font = 0;
+    if (!XftCharExists(fonts.display, fonts.fonts[0], ch)) {
+        const int fallback = FindFallback(fonts, ch);
+        if (fallback >= 0)
+            font = fallback;
+    }
+    const BoxGlyph glyph = {font, Advance(fonts.display, fonts.fonts[font], ch)};
+    fonts.glyphs.emplace(ch, glyph);
+    return glyph;
+}
+
+void DrawText(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int y, const char32_t *text,
+              std::size_t length)
+{
+    std::size_t i = 0;
+    while (i < length) {
+        const int font = GlyphFor(fonts, text[i]).font;
+        std::size_t end = i;
+        int runWidth = 0;
+        while (end < length) {
+            const BoxGlyph glyph = GlyphFor(fonts, text[end]);
+            if (glyph.font != font)
+                break;
+            runWidth += glyph.advance;
+            ++end;
+        }
+        static_assert(sizeof(FcChar32) == sizeof(char32_t), "code points pass as they are");
+        XftDrawString32(draw, color, fonts.fonts[font], x, y, reinterpret_cast<const FcChar32 *>(text + i),
+                        int(end - i));
+        x += runWidth;
+        i = end;
+    }
+}
+
+void CloseBoxFonts(BoxFonts &fonts)
+{
+    for (XftFont *font : fonts.fonts)
+        XftFontClose(fonts.display, font);
+    fonts.fonts.clear();
+    if (fonts.sorted)
+        FcFontSetDestroy(fonts.sorted);
+    if (fonts.request)
+        FcPatternDestroy(fonts.request);
+    fonts.sorted = nullptr;
+    fonts.request = nullptr;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include <X11/Xft/Xft.h>
+
+// The box's fonts: the default sans font, and for a character it lacks the
+// first font of fontconfig's sorted list that has it, looked for only then.
+
+struct BoxGlyph {
+    int font;    // index into BoxFonts::fonts
+    int advance; // pixels
+};
+
+struct BoxFonts {
+    Display *display;
+    FcPattern *request;              // substituted, for the fallback search
+    FcFontSet *sorted;               // null until a character needs a fallback
+    std::vector<int> openedSorted;   // for each font of sorted, its index in fonts or -1
+    std::vector<XftFont *> fonts;    // fonts[0] is the primary font
+    std::unordered_map<char32_t, BoxGlyph> glyphs;
+};
+
+// Opens the primary font at pointSize for dpi. False when there is none.
+bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double pointSize, double dpi);
+
+// Which font draws ch and how far it advances; fonts[0] when none has it.
+BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch);
+
+// Draws text[0, length) from x on the baseline y, each run in its own font.
+void DrawText(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int y, const char32_t *text,
+              std::size_t length);
+
+void CloseBoxFonts(BoxFonts &fonts);
