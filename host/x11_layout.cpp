@@ -105,7 +105,8 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
         // trailing blanks.
         std::size_t wordEnd = begin;
         int wordEndX = 0;
-        // Where the last run of blanks on this line started and ended.
+        // Where the last run of blanks on this line started, and the word
+        // after it, where the next line starts when this one breaks there.
         std::size_t breakAt = n;
         std::size_t resumeAt = n;
         int breakX = 0;
@@ -139,12 +140,11 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
                 layout.lines.push_back({begin, breakAt, breakX});
                 pos = resumeAt;
             } else {
-                layout.lines.push_back({begin, i, x});
+                // Inside the word; blanks before it only when there is nothing
+                // else, and those show as nothing.
+                layout.lines.push_back({begin, wordEnd, wordEndX});
                 pos = i;
             }
-            // Only a word can overflow, so a word follows the blanks.
-            while (IsBlank(text[pos]))
-                ++pos;
         } else {
             layout.lines.push_back({begin, wordEnd, wordEndX});
             more = i < n;

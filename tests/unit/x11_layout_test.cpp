@@ -148,6 +148,7 @@ const WrapCase wrapCases[] = {
     {"long word broken", U"abcdefghij", 40, 10, {U"abcd", U"efgh", U"ij"}, false},
     {"long word after a short one", U"ab cdefghijkl", 50, 10, {U"ab", U"cdefg", U"hijkl"}, false},
     {"indentation kept and no place to break", U"    abcdefgh", 60, 10, {U"    ab", U"cdefgh"}, false},
+    {"indentation wider than the line", U"     abc", 40, 10, {U"", U"abc"}, false},
     {"line breaks honoured", U"a\nb", 100, 10, {U"a", U"b"}, false},
     {"empty line kept", U"a\n\nb", 100, 10, {U"a", U"", U"b"}, false},
     {"final break makes an empty line", U"a\n", 100, 10, {U"a", U""}, false},
