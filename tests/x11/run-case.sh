@@ -1,0 +1,313 @@
+#!/usr/bin/env bash
+# One end-to-end case of the X11 box, under an Xvfb of its own:
+#   run-case.sh ASKYN TELLOK PROBE CASE [ARG...]
+# Every wait is bounded; the trap takes down what the case started.
+set -u
+
+askyn=$1 tellok=$2 probe=$3 name=$4
+shift 4
+work=$(mktemp -d)
+xvfb_pid=
+tool_pid=
+
+cleanup() {
+  [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$name]: $*" >&2
+  [ -s "$work/err" ] && { echo "--- stderr of the tool:" >&2; cat "$work/err" >&2; }
+  exit 1
+}
+
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
+    sleep 0.025
+  done
+  grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=:$(head -n 1 "$work/display")
+}
+
+program() {
+  case $1 in
+    askyn) echo "$askyn" ;;
+    tellok) echo "$tellok" ;;
+  esac
+}
+
+# start TOOL ARG...: the tool in the background, its output in $work/out.
+start() {
+  local tool=$1
+  shift
+  "$(program "$tool")" "$@" >"$work/out" 2>"$work/err" &
+  tool_pid=$!
+}
+
+# Finds the tool's box and waits until it has the input focus.
+find_box() {
+  win=$(timeout 5 xdotool search --sync --onlyvisible --classname "$1" 2>/dev/null | head -n 1)
+  [ -n "$win" ] || fail "no box of $1 appeared"
+  for _ in $(seq 200); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
+    sleep 0.025
+  done
+  fail "the box never got the focus"
+}
+
+running() {
+  kill -0 "$tool_pid" 2>/dev/null
+}
+
+# Asserts that the box is still up a moment later: the last input gave no answer.
+still_up() {
+  sleep 0.3
+  running || fail "the box closed after $1"
+}
+
+# wait_exit SECONDS: the tool must end in time and with status 0.
+wait_exit() {
+  for _ in $(seq $(($1 * 40))); do
+    running || break
+    sleep 0.025
+  done
+  running && fail "the tool did not end within $1 s"
+  wait "$tool_pid"
+  local status=$?
+  tool_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# expect_output yes|none: "1\n" exactly, or nothing at all.
+expect_output() {
+  if [ "$1" = yes ]; then
+    printf '1\n' | cmp -s - "$work/out" || fail "expected exactly \"1\\n\", got: $(od -c "$work/out" | head -n 3)"
+  else
+    [ -s "$work/out" ] && fail "expected nothing, got: $(od -c "$work/out" | head -n 3)"
+  fi
+  return 0
+}
+
+# Where the box draws its buttons: a row centred at the bottom, the row 14 px
+# above the bottom edge and 27 px high at 96 dpi, Yes left of the centre and
+# No right of it.
+button_point() {
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  local y=$((HEIGHT - 27))
+  case $1 in
+    yes) echo $((WIDTH / 2 - 40)) $y ;;
+    no) echo $((WIDTH / 2 + 40)) $y ;;
+    ok) echo $((WIDTH / 2)) $y ;;
+    outside) echo 5 5 ;;
+  esac
+}
+
+# Dark pixels in the box's text area (above the buttons).
+dark_pixels() {
+  import -window "$win" "$work/shot.png" || fail "no screenshot"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  convert "$work/shot.png" -crop "${WIDTH}x$((HEIGHT - 50))+0+0" -colorspace gray -threshold 50% \
+    -format '%[fx:int((1-mean)*w*h+0.5)]' info:
+}
+
+# The start of the first line of text, the same size in every box.
+text_area() {
+  import -window "$win" "$work/$1.png" || fail "no screenshot"
+  convert "$work/$1.png" -crop 120x24+0+8 +repage "$work/$1-text.png"
+}
+
+case $name in
+  keys)
+    # keys TOOL yes|none KEY...: the keys in turn; "up" asserts that the box
+    # is still there after the key before it.
+    tool=$1 expected=$2
+    shift 2
+    start_xvfb
+    start "$tool" Proceed with the change?
+    find_box "$tool"
+    previous=
+    for key in "$@"; do
+      if [ "$key" = up ]; then
+        still_up "$previous"
+      else
+        xdotool key "$key" || fail "xdotool key $key"
+        previous=$key
+      fi
+    done
+    wait_exit 3
+    expect_output "$expected"
+    ;;
+
+  mouse)
+    # mouse TOOL yes|none STEP...: STEP is press:BUTTON, release:BUTTON,
+    # key:KEY or up, BUTTON one of yes, no, ok, outside.
+    tool=$1 expected=$2
+    shift 2
+    start_xvfb
+    start "$tool" Click a button.
+    find_box "$tool"
+    previous=
+    for step in "$@"; do
+      case $step in
+        up) still_up "$previous" ;;
+        key:*) xdotool key "${step#key:}" || fail "xdotool key" ;;
+        press:* | release:*)
+          read -r x y < <(button_point "${step#*:}")
+          xdotool mousemove --window "$win" "$x" "$y" || fail "xdotool mousemove"
+          sleep 0.05
+          if [ "${step%%:*}" = press ]; then xdotool mousedown 1; else xdotool mouseup 1; fi
+          ;;
+      esac
+      previous=$step
+    done
+    wait_exit 3
+    expect_output "$expected"
+    ;;
+
+  properties)
+    # The title in UTF-8 from the Windows-1251 caption, the class naming the
+    # tool, a dialog, centred on the screen and of one fixed size.
+    start_xvfb
+    for tool in askyn tellok; do
+      start "$tool" What the box is called.
+      find_box "$tool"
+      props=$(xprop -id "$win" _NET_WM_NAME WM_NAME WM_CLASS _NET_WM_WINDOW_TYPE WM_NORMAL_HINTS WM_PROTOCOLS)
+      class=$(printf '%s' "${tool:0:1}" | tr a-z A-Z)${tool:1}
+      grep -qxF '_NET_WM_NAME(UTF8_STRING) = "Сообщение"' <<<"$props" || fail "$tool title: $props"
+      grep -qF 'WM_NAME(UTF8_STRING) = "Сообщение"' <<<"$props" || fail "$tool WM_NAME: $props"
+      grep -qxF "WM_CLASS(STRING) = \"$tool\", \"$class\"" <<<"$props" || fail "$tool class: $props"
+      grep -qxF '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$props" || fail "$tool type: $props"
+      grep -qF 'WM_DELETE_WINDOW' <<<"$props" || fail "$tool protocols: $props"
+      min=$(sed -n 's/.*minimum size: //p' <<<"$props")
+      max=$(sed -n 's/.*maximum size: //p' <<<"$props")
+      [ -n "$min" ] && [ "$min" = "$max" ] || fail "$tool is not of fixed size: $props"
+      eval "$(xdotool getwindowgeometry --shell "$win")"
+      [ "$min" = "$WIDTH by $HEIGHT" ] || fail "$tool size hints $min, window ${WIDTH}x$HEIGHT"
+      cx=$((X + WIDTH / 2 - 512)) cy=$((Y + HEIGHT / 2 - 384))
+      [ "${cx#-}" -le 1 ] && [ "${cy#-}" -le 1 ] || fail "$tool not centred: ${WIDTH}x$HEIGHT+$X+$Y"
+      xdotool key Escape
+      [ "$tool" = askyn ] && { still_up Escape; xdotool key n; }
+      wait_exit 3
+      expect_output none
+    done
+    ;;
+
+  close)
+    # close TOOL: the window manager's close request answers No or OK.
+    tool=$1
+    start_xvfb
+    start "$tool" Close me.
+    find_box "$tool"
+    "$probe" close "$win" || fail "x11_probe close"
+    wait_exit 3
+    expect_output none
+    ;;
+
+  stdout-closed)
+    # The answer line has nowhere to go; it must not go to the X connection.
+    start_xvfb
+    "$askyn" Yes with no standard output >&- 2>"$work/err" &
+    tool_pid=$!
+    find_box askyn
+    xdotool key y
+    wait_exit 3
+    kill -0 "$xvfb_pid" || fail "the X server went down"
+    [ -s "$work/err" ] && fail "something on standard error"
+    ;;
+
+  reader-gone)
+    # The reader of standard output has gone before the answer: exit 0 still.
+    start_xvfb
+    mkfifo "$work/pipe"
+    ( "$askyn" Yes into a closed pipe >"$work/pipe" 2>"$work/err"; echo $? >"$work/status" ) &
+    tool_pid=$!
+    exec 4<"$work/pipe"
+    exec 4<&-
+    find_box askyn
+    xdotool key Return
+    wait_exit 3
+    [ "$(cat "$work/status")" = 0 ] || fail "askyn ended with status $(cat "$work/status")"
+    ;;
+
+  no-display)
+    # No display at all, then one that nobody serves: no box, nothing
+    # written, status 0, at once. setsid leaves no terminal to fall back on.
+    for display in unset ":65531"; do
+      start=$(date +%s%N)
+      if [ "$display" = unset ]; then
+        env -u DISPLAY timeout 5 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
+      else
+        DISPLAY=$display timeout 5 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
+      fi
+      status=$?
+      elapsed=$((($(date +%s%N) - start) / 1000000))
+      [ "$status" -eq 0 ] || fail "DISPLAY $display: exit status $status"
+      expect_output none
+      [ "$elapsed" -lt 2000 ] || fail "DISPLAY $display: took $elapsed ms"
+    done
+    ;;
+
+  server-killed)
+    # The X server ends under the box: the box answers nothing, status 0.
+    start_xvfb
+    start askyn The server will go.
+    find_box askyn
+    kill -9 "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+    wait_exit 2
+    expect_output none
+    ;;
+
+  big-text)
+    # 100 KiB of text: the box appears, fits the screen and answers.
+    start_xvfb
+    text=$(head -c 60000 /dev/zero | tr '\0' 'w'; for i in $(seq 4000); do printf 'line %d of many\n' "$i"; done)
+    text=${text:0:102400}
+    [ "${#text}" -eq 102400 ] || fail "the text is ${#text} bytes"
+    start askyn "$text"
+    find_box askyn
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" -le 1024 ] && [ "$HEIGHT" -le 768 ] || fail "box ${WIDTH}x$HEIGHT is larger than the screen"
+    [ "$(dark_pixels)" -gt 2000 ] || fail "no text drawn"
+    xdotool key Return
+    wait_exit 3
+    expect_output yes
+    ;;
+
+  scripts)
+    # Cyrillic in Windows-1251 and CJK in UTF-8 are drawn; CJK differs from
+    # characters no font has, so the fallback font is found.
+    start_xvfb
+    start askyn "$(printf '\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xF4\xE0\xE9\xEB?')"
+    find_box askyn
+    [ "$(dark_pixels)" -gt 150 ] || fail "no Cyrillic text drawn"
+    xdotool key n
+    wait_exit 3
+    expect_output none
+    shots=0
+    # U+10FFFD, a private character no font draws.
+    for text in 日本語の文章 "$(printf '\xF4\x8F\xBF\xBD%.0s' 1 2 3 4 5 6)"; do
+      start askyn "$text"
+      find_box askyn
+      [ "$(dark_pixels)" -gt 150 ] || fail "nothing drawn for $text"
+      text_area "shot$((++shots))"
+      xdotool key y
+      wait_exit 3
+      expect_output yes
+    done
+    differing=$(compare -metric AE "$work/shot1-text.png" "$work/shot2-text.png" null: 2>&1)
+    [ "${differing%% *}" -gt 100 ] 2>/dev/null || fail "CJK looks like missing glyphs ($differing pixels differ)"
+    ;;
+
+  *)
+    fail "unknown case"
+    ;;
+esac
+exit 0

@@ -1,0 +1,134 @@
+// What the X11 tests and the benchmark need that xdotool does not do:
+//   x11_probe close WINDOW        asks WINDOW to close as a window manager does
+//   x11_probe launch PROGRAM ...  starts PROGRAM and prints, in milliseconds
+//                                 from exec, when its first window was mapped
+//                                 and when something was first drawn in it
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+int IgnoreError(Display *, XErrorEvent *)
+{
+    // The window may go away while it is being watched.
+    return 0;
+}
+
+int Close(Display *display, Window window)
+{
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return 0;
+}
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Whether the window shows more than its background: any pixel differs from
+// the one in the corner.
+bool Drawn(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    const unsigned long corner = XGetPixel(image, 0, 0);
+    bool drawn = false;
+    for (int y = 0; y < attributes.height && !drawn; y += 2)
+        for (int x = 0; x < attributes.width && !drawn; ++x)
+            drawn = XGetPixel(image, x, y) != corner;
+    XDestroyImage(image);
+    return drawn;
+}
+
+// Waits up to timeout ms for an event; false when none came.
+bool WaitEvent(Display *display, int timeout)
+{
+    if (XPending(display))
+        return true;
+    pollfd p = {ConnectionNumber(display), POLLIN, 0};
+    return poll(&p, 1, timeout) > 0 && XPending(display);
+}
+
+int Launch(Display *display, char **argv)
+{
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0)
+        return 2;
+    if (child == 0) {
+        close(ConnectionNumber(display));
+        execvp(argv[0], argv);
+        _exit(127);
+    }
+    Window window = None;
+    double mapped = -1, drawn = -1;
+    while (Since(start) < 10000 && drawn < 0) {
+        if (window == None) {
+            if (!WaitEvent(display, 100))
+                continue;
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && !event.xmap.override_redirect) {
+                mapped = Since(start);
+                window = event.xmap.window;
+            }
+        } else if (Drawn(display, window)) {
+            drawn = Since(start);
+        } else {
+            usleep(200);
+        }
+    }
+    std::printf("%.2f %.2f\n", mapped, drawn);
+    kill(child, SIGTERM);
+    int status;
+    waitpid(child, &status, 0);
+    return mapped < 0 || drawn < 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: x11_probe close WINDOW | launch PROGRAM [ARG...]\n");
+        return 2;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "x11_probe: no display\n");
+        return 2;
+    }
+    XSetErrorHandler(IgnoreError);
+    if (std::strcmp(argv[1], "close") == 0)
+        return Close(display, Window(std::strtoul(argv[2], nullptr, 0)));
+    if (std::strcmp(argv[1], "launch") == 0)
+        return Launch(display, argv + 2);
+    std::fprintf(stderr, "x11_probe: unknown command %s\n", argv[1]);
+    return 2;
+}
