@@ -262,14 +262,17 @@ HWND FocusOf(HWND box)
 
 void PressKey(HWND box, WPARAM key)
 {
-    HWND focus = FocusOf(box);
-    if (!focus) {
-        Fail("no window of the box has the keyboard focus");
-        return;
-    }
-    const LPARAM scan = LPARAM(MapVirtualKeyA(UINT(key), 0)) << 16;
-    PostMessageA(focus, WM_KEYDOWN, key, scan | 1);
-    PostMessageA(focus, WM_KEYUP, key, scan | 1 | (LPARAM(3) << 30));
+    SetForegroundWindow(box);
+    for (int i = 0; i < 100 && GetForegroundWindow() != box; ++i)
+        Sleep(20);
+    if (GetForegroundWindow() != box)
+        Fail("the box cannot be brought to the foreground");
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = WORD(key);
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    if (SendInput(2, input, sizeof(INPUT)) != 2)
+        Fail("SendInput failed");
 }
 
 void Answer(HWND box, const Case &c)
