@@ -1,0 +1,122 @@
+#include "tty_charset.h"
+
+#include <cwchar>
+#include <langinfo.h>
+
+namespace {
+
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+std::string Utf8Of(char32_t ch)
+{
+    std::string out;
+    if (ch < 0x80) {
+        out += char(ch);
+    } else if (ch < 0x800) {
+        out += char(0xC0 | (ch >> 6));
+        out += char(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += char(0xE0 | (ch >> 12));
+        out += char(0x80 | ((ch >> 6) & 0x3F));
+        out += char(0x80 | (ch & 0x3F));
+    } else {
+        out += char(0xF0 | (ch >> 18));
+        out += char(0x80 | ((ch >> 12) & 0x3F));
+        out += char(0x80 | ((ch >> 6) & 0x3F));
+        out += char(0x80 | (ch & 0x3F));
+    }
+    return out;
+}
+
+// The bytes for ch, or nothing when the charset has no way to show it.
+std::string Convert(iconv_t cd, char32_t ch)
+{
+    if (cd == NoConverter)
+        return ch < 0x80 ? std::string(1, char(ch)) : std::string();
+    std::string in = Utf8Of(ch);
+    char *inPtr = &in[0];
+    std::size_t inLeft = in.size();
+    // Room for the longest transliteration, and a shift back to the initial
+    // state for the charsets that have one.
+    char buffer[64];
+    char *outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+        iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return std::string();
+    return std::string(buffer, outPtr - buffer);
+}
+
+bool IsControl(char32_t ch)
+{
+    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
+}
+
+bool HasControlBytes(const std::string &bytes)
+{
+    for (const char c : bytes) {
+        const unsigned char b = c;
+        if (b < 0x20 || b == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+int ColumnsOf(const std::string &bytes)
+{
+    std::mbstate_t state = {};
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    int columns = 0;
+    while (left > 0) {
+        wchar_t wc;
+        std::size_t length = std::mbrtowc(&wc, p, left, &state);
+        if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
+            // Not a character of the locale; a terminal shows something for it.
+            ++columns;
+            ++p;
+            --left;
+            state = std::mbstate_t();
+            continue;
+        }
+        if (length == 0)
+            length = 1;
+        const int width = wcwidth(wc);
+        columns += width < 0 ? 1 : width;
+        p += length;
+        left -= length;
+    }
+    return columns;
+}
+
+} // namespace
+
+std::vector<TerminalChar> ToTerminalChars(const std::u32string &text, iconv_t toTerminal)
+{
+    std::vector<TerminalChar> out;
+    out.reserve(text.size());
+    for (const char32_t ch : text) {
+        if (ch == U'\n') {
+            out.push_back({"\n", 0});
+            continue;
+        }
+        // The text must never drive the terminal, whatever it holds: a C1
+        // control is one to a UTF-8 terminal too.
+        std::string bytes = IsControl(ch) ? std::string() : Convert(toTerminal, ch);
+        if (bytes.empty() || HasControlBytes(bytes))
+            bytes = "?";
+        const int columns = ColumnsOf(bytes);
+        out.push_back({bytes, columns});
+    }
+    return out;
+}
+
+iconv_t OpenTerminalConverter()
+{
+    const std::string charset = nl_langinfo(CODESET);
+    iconv_t cd = iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
+    if (cd == NoConverter)
+        cd = iconv_open(charset.c_str(), "UTF-8");
+    return cd;
+}
