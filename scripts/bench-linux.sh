@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Start-up of the native askyn box against xmessage and zenity, under an Xvfb
+# of its own: milliseconds from exec to the box window mapped and to its first
+# drawing, and peak resident memory, as medians over RUNS runs (default 25).
+# Not a test: it prints figures. Builds the linux preset first if needed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${RUNS:-25}
+export LC_ALL=C.UTF-8
+
+# What it measures with, installed only when missing.
+missing=()
+for p in time x11-utils zenity xvfb; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+build=$root/build/linux
+[ -x "$build/askyn/askyn" ] && [ -x "$build/tests/x11/x11_probe" ] ||
+  { cmake --preset linux >/dev/null && cmake --build --preset linux >/dev/null; }
+askyn=$build/askyn/askyn
+probe=$build/tests/x11/x11_probe
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 200); do grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break; sleep 0.025; done
+export DISPLAY=:$(head -n 1 "$work/display")
+# No accessibility bus or portal to wait for in a bare X session.
+export NO_AT_BRIDGE=1 GTK_A11Y=none
+
+text="Proceed with the change? Удалить файл?"
+median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# measure NAME COMMAND...: prints "NAME mapped drawn rss" (ms, ms, KiB).
+measure() {
+  local name=$1
+  shift
+  : >"$work/times"
+  : >"$work/rss"
+  "$@" >/dev/null 2>&1 & sleep 1; kill $! 2>/dev/null; wait $! 2>/dev/null || true # warm the caches
+  for _ in $(seq "$runs"); do
+    timeout 15 "$probe" launch "$@" >>"$work/times" 2>/dev/null || echo "-1 -1" >>"$work/times"
+  done
+  for _ in $(seq "$runs"); do
+    # Up long enough to have drawn; the peak is what counts.
+    /usr/bin/time -f %M -o "$work/one" timeout -s TERM 1.5 "$@" >/dev/null 2>&1 || true
+    tail -n 1 "$work/one" >>"$work/rss"
+  done
+  echo "$name $(cut -d' ' -f1 "$work/times" | median) $(cut -d' ' -f2 "$work/times" | median) $(median <"$work/rss")"
+}
+
+{
+  measure askyn "$askyn" "$text"
+  measure xmessage xmessage -center -buttons Yes:0,No:1 "$text"
+  measure zenity zenity --question --title=Сообщение "--text=$text"
+} >"$work/results"
+
+echo "medians of $runs runs, display $DISPLAY"
+printf '%-10s %14s %14s %14s\n' tool "exec→mapped" "exec→drawn" "peak RSS"
+while read -r name mapped drawn rss; do
+  printf '%-10s %11s ms %11s ms %10.1f MiB\n' "$name" "$mapped" "$drawn" "$(echo "$rss" | awk '{print $1 / 1024}')"
+done <"$work/results"
+read -r _ amap adraw arss < <(grep '^askyn ' "$work/results")
+grep -v '^askyn ' "$work/results" | while read -r name mapped drawn rss; do
+  awk -v n="$name" -v m="$mapped" -v d="$drawn" -v r="$rss" -v am="$amap" -v ad="$adraw" -v ar="$arss" \
+    'BEGIN {printf "askyn vs %-9s %.1fx as fast to map, %.1fx as fast to draw, %.2fx the peak RSS\n", n, m / am, d / ad, ar / r}'
+done
