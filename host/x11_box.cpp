@@ -70,7 +70,7 @@ struct Box {
     bool ellipsis;
     int padding;
     int lineHeight;
-    int x, y, width, height;
+    int width, height;
     Button buttons[2];
     int buttonCount;
     int focus;
@@ -78,8 +78,6 @@ struct Box {
     bool yesNo;
     bool activated;
 };
-
-const double BoxPointSize = 10;
 
 std::jmp_buf connectionLost;
 
@@ -110,29 +108,12 @@ int MeasureChar(char32_t ch, void *fonts)
     return GlyphFor(*static_cast<BoxFonts *>(fonts), ch).advance;
 }
 
-int LabelWidth(const char *label, CharWidth measure, void *context)
+int MeasureLabel(Box &box, const char *label)
 {
     int width = 0;
     for (const char *p = label; *p; ++p)
-        width += measure(static_cast<unsigned char>(*p), context);
+        width += MeasureChar(static_cast<unsigned char>(*p), &box.fonts);
     return width;
-}
-
-int MeasureLabel(Box &box, const char *label)
-{
-    return LabelWidth(label, MeasureChar, &box.fonts);
-}
-
-// A guess at a character's width before the fonts are there, from the size
-// alone: about half an em, a whole one for the wide East Asian scripts.
-int GuessChar(char32_t ch, void *pixelSize)
-{
-    const double em = *static_cast<double *>(pixelSize);
-    const bool wide = (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) ||
-                      (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
-                      (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
-                      (ch >= 0x20000 && ch <= 0x3FFFD);
-    return int(em * (wide ? 1.0 : 0.56) + 0.5);
 }
 
 double ScreenDpi(Display *display)
@@ -143,30 +124,30 @@ double ScreenDpi(Display *display)
     return dpi >= 48 && dpi <= 480 ? dpi : 96;
 }
 
-// Places the text and the buttons and sizes the box, measuring with measure.
-void Layout(Box &box, double scale, int lineHeight, CharWidth measure, void *context)
+void Layout(Box &box, double scale)
 {
+    XftFont *primary = box.fonts.fonts[0];
     const int screenWidth = DisplayWidth(box.display, box.screen);
     const int screenHeight = DisplayHeight(box.display, box.screen);
     box.padding = Scaled(scale, 14);
-    box.lineHeight = std::max(1, lineHeight);
+    box.lineHeight = primary->ascent + primary->descent;
     const int gap = Scaled(scale, 8);
     const int buttonHeight = box.lineHeight + Scaled(scale, 12);
     int buttonWidth = Scaled(scale, 84);
     for (int i = 0; i < box.buttonCount; ++i)
-        buttonWidth = std::max(buttonWidth, LabelWidth(box.buttons[i].label, measure, context) + Scaled(scale, 24));
+        buttonWidth = std::max(buttonWidth, MeasureLabel(box, box.buttons[i].label) + Scaled(scale, 24));
 
     // Room for the window manager's frame around the box.
     const int maxWidth = std::min(Scaled(scale, 520), screenWidth - 2 * box.padding - Scaled(scale, 40));
     const int maxHeight = screenHeight - Scaled(scale, 64);
     const int maxLines = (maxHeight - 3 * box.padding - buttonHeight) / box.lineHeight;
-    box.layout = WrapText(box.text, std::max(1, maxWidth), std::size_t(std::max(1, maxLines)), measure, context);
+    box.layout = WrapText(box.text, std::max(1, maxWidth), std::size_t(std::max(1, maxLines)), MeasureChar, &box.fonts);
     int textWidth = box.layout.width;
     box.ellipsis = box.layout.clipped;
     if (box.ellipsis) {
-        const int ellipsisWidth = measure(U'\u2026', context);
+        const int ellipsisWidth = MeasureChar(U'\u2026', &box.fonts);
         TextLine &last = box.layout.lines.back();
-        last = MakeRoomForEllipsis(box.text, last, maxWidth, ellipsisWidth, measure, context);
+        last = MakeRoomForEllipsis(box.text, last, maxWidth, ellipsisWidth, MeasureChar, &box.fonts);
         textWidth = std::max(textWidth, last.width + ellipsisWidth);
     }
 
@@ -174,8 +155,6 @@ void Layout(Box &box, double scale, int lineHeight, CharWidth measure, void *con
     const int contentWidth = std::max({textWidth, rowWidth, Scaled(scale, 220)});
     box.width = std::min(contentWidth + 2 * box.padding, screenWidth);
     box.height = std::min(int(box.layout.lines.size()) * box.lineHeight + 3 * box.padding + buttonHeight, screenHeight);
-    box.x = (screenWidth - box.width) / 2;
-    box.y = (screenHeight - box.height) / 2;
     int x = (box.width - rowWidth) / 2;
     for (int i = 0; i < box.buttonCount; ++i) {
         Button &button = box.buttons[i];
@@ -187,27 +166,13 @@ void Layout(Box &box, double scale, int lineHeight, CharWidth measure, void *con
     }
 }
 
-void SetSizeHints(Box &box)
-{
-    XSizeHints *size = XAllocSizeHints();
-    if (size == nullptr)
-        return;
-    size->flags = PPosition | PSize | PMinSize | PMaxSize;
-    size->x = box.x;
-    size->y = box.y;
-    size->min_width = size->max_width = size->width = box.width;
-    size->min_height = size->max_height = size->height = box.height;
-    XSetWMNormalHints(box.display, box.window, size);
-    XFree(size);
-}
-
 void SetText(Box &box, Atom property, const std::string &utf8)
 {
     XChangeProperty(box.display, box.window, property, box.atoms[Utf8String], 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
 }
 
-void SetProperties(Box &box, const std::string &title)
+void SetProperties(Box &box, const std::string &title, int x, int y)
 {
     SetText(box, box.atoms[NetWmName], title);
     SetText(box, box.atoms[NetWmIconName], title);
@@ -226,7 +191,16 @@ void SetProperties(Box &box, const std::string &title)
     XClassHint classHint = {name, className};
     XSetClassHint(box.display, box.window, &classHint);
 
-    SetSizeHints(box);
+    XSizeHints *size = XAllocSizeHints();
+    if (size) {
+        size->flags = PPosition | PSize | PMinSize | PMaxSize;
+        size->x = x;
+        size->y = y;
+        size->min_width = size->max_width = size->width = box.width;
+        size->min_height = size->max_height = size->height = box.height;
+        XSetWMNormalHints(box.display, box.window, size);
+        XFree(size);
+    }
     XWMHints *hints = XAllocWMHints();
     if (hints) {
         hints->flags = InputHint | StateHint;
@@ -244,20 +218,22 @@ void SetProperties(Box &box, const std::string &title)
                     reinterpret_cast<const unsigned char *>(&pid), 1);
 }
 
-bool CreateWindow(Box &box)
+bool CreateWindow(Box &box, int x, int y)
 {
     const Window root = RootWindow(box.display, box.screen);
     XSetWindowAttributes attributes;
     attributes.background_pixel = box.shades[Background].pixel;
     attributes.event_mask =
         ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-    box.window = XCreateWindow(box.display, root, box.x, box.y, unsigned(box.width), unsigned(box.height), 0,
+    box.window = XCreateWindow(box.display, root, x, y, unsigned(box.width), unsigned(box.height), 0,
                                CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
                                &attributes);
     if (box.window == None)
         return false;
     box.gc = XCreateGC(box.display, box.window, 0, nullptr);
-    return true;
+    box.draw = XftDrawCreate(box.display, box.window, DefaultVisual(box.display, box.screen),
+                             DefaultColormap(box.display, box.screen));
+    return box.draw != nullptr;
 }
 
 void Fill(Box &box, Shade shade, int x, int y, int width, int height)
@@ -501,33 +477,18 @@ int RunBox(Box &box, const char *caption, const char *text, unsigned buttons)
                                &box.shades[box.shadesAllocated]))
             return 0;
     const double dpi = ScreenDpi(box.display);
-    const double scale = dpi / 96;
+    if (!OpenBoxFonts(box.fonts, box.display, box.screen, 10, dpi))
+        return 0;
     box.text = PrepareText(NarrowToUtf8(text ? text : ""));
-    // The box goes up at once at a size guessed from the text, and takes its
-    // true size when the fonts are there: reading fontconfig's set-up takes
-    // longer than all the rest of the start-up together.
-    double pixelSize = BoxPointSize * dpi / 72;
-    Layout(box, scale, int(pixelSize * 1.17 + 0.5), GuessChar, &pixelSize);
-    if (!CreateWindow(box))
+    Layout(box, dpi / 96);
+    const int x = (DisplayWidth(box.display, box.screen) - box.width) / 2;
+    const int y = (DisplayHeight(box.display, box.screen) - box.height) / 2;
+    if (!CreateWindow(box, x, y))
         return 0;
     // Kept in the box: a lost connection must find no string pending here.
     box.title = NarrowToUtf8(caption ? caption : "");
-    SetProperties(box, box.title);
+    SetProperties(box, box.title, x, y);
     XMapWindow(box.display, box.window);
-    XFlush(box.display);
-
-    if (!OpenBoxFonts(box.fonts, box.display, box.screen, BoxPointSize, dpi))
-        return 0;
-    box.draw = XftDrawCreate(box.display, box.window, visual, colormap);
-    if (box.draw == nullptr)
-        return 0;
-    XftFont *primary = box.fonts.fonts[0];
-    const int guessedWidth = box.width, guessedHeight = box.height;
-    Layout(box, scale, primary->ascent + primary->descent, MeasureChar, &box.fonts);
-    if (box.width != guessedWidth || box.height != guessedHeight) {
-        SetSizeHints(box);
-        XMoveResizeWindow(box.display, box.window, box.x, box.y, unsigned(box.width), unsigned(box.height));
-    }
     return RunEvents(box);
 }
 
