@@ -5,7 +5,7 @@ set -euo pipefail
 
 want=(cmake g++ clang libclang-rt-14-dev libgtest-dev
       g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb xdotool x11-utils imagemagick
-      libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk locales)
+      libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk locales tmux)
 
 missing=()
 for p in "${want[@]}"; do

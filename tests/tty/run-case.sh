@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# One case of the terminal box: runs TOOL in a pane of a private tmux server,
+# 60 by 20, with DISPLAY unset, then takes the steps in turn:
+#   see:TEXT   wait until the screen shows TEXT
+#   gone:TEXT  wait until it no longer does
+#   up         the question is still open a moment later
+#   hex:BYTES  send raw bytes, as "1b 4f 43"
+#   kill:SIG   send SIG to the tool
+#   hangup     close the terminal under the tool
+#   fits       no line on the screen is wider than the pane, and the whole
+#              text is there
+#   other      a key, as tmux send-keys names it
+# and checks that the tool ended with status 0, wrote OUTPUT ("yes": the line
+# "1"; "none": nothing), and left the terminal's modes and the cursor at the
+# start of a line as it found them.
+# TTY_TEXT and TTY_STDIN are printf formats for the text and for what comes on
+# standard input (nothing: the terminal); TTY_LOCALE is LC_ALL (C.UTF-8).
+# Usage: run-case.sh TOOL OUTPUT STEP...
+set -euo pipefail
+tool=$1 output=$2
+shift 2
+export LC_ALL=C.UTF-8
+unset DISPLAY
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tty-case.XXXXXX")
+sock="tty-case-$$-$RANDOM"
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+tmuxc() { tmux -f /dev/null -u -L "$sock" "$@"; }
+screen() { tmuxc capture-pane -p -J -t case 2>/dev/null || true; }
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen:" >&2
+  screen >&2
+  exit 1
+}
+# wait_until SECONDS COMMAND...: polls COMMAND every 50 ms.
+wait_until() {
+  local tries=$(($1 * 20))
+  shift
+  while ! "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
+  done
+}
+shows() { screen | grep -qF -- "$1"; }
+hides() { ! shows "$1"; }
+ended() { [ -s "$work/status" ]; }
+
+printf "${TTY_TEXT:-Delete the file?}" >"$work/text"
+stdin_from='<&0'
+if [ -n "${TTY_STDIN:-}" ]; then
+  printf "$TTY_STDIN" >"$work/stdin"
+  stdin_from="<'$work/stdin'"
+fi
+# bash, to wait out a ^C sent to the whole foreground group, and to stay
+# through a hangup for the status; the tool itself gets default actions back
+# from a trap, and sets its own anyway.
+cat >"$work/inner.sh" <<INNER
+trap : INT QUIT
+trap '' HUP
+unset DISPLAY
+export LC_ALL='${TTY_LOCALE:-C.UTF-8}'
+cd '$work'
+stty -g >before
+sh -c 'echo \$\$ >pid; exec "\$0" "\$(cat text)"' '$tool' >out $stdin_from
+echo \$? >status
+stty -g >after
+exec sleep 60
+INNER
+tmuxc new-session -d -x 60 -y 20 -s case "bash '$work/inner.sh'"
+wait_until 10 shows '[' || fail "no prompt came up"
+
+hung=0
+for step in "$@"; do
+  case $step in
+    see:*) wait_until 5 shows "${step#see:}" || fail "never showed '${step#see:}'" ;;
+    gone:*) wait_until 5 hides "${step#gone:}" || fail "still shows '${step#gone:}'" ;;
+    up)
+      sleep 0.3
+      ended && fail "ended before the answer"
+      ;;
+    hex:*) tmuxc send-keys -t case -H ${step#hex:} ;;
+    kill:*) kill -s "${step#kill:}" "$(cat "$work/pid")" ;;
+    hangup)
+      tmuxc kill-server
+      hung=1
+      ;;
+    fits)
+      width=$(tmuxc display -p -t case '#{pane_width}')
+      while IFS= read -r line; do
+        [ "${#line}" -le "$width" ] || fail "a line ${#line} wide: '$line'"
+      done < <(screen)
+      text=$(tr -d ' \n' <"$work/text")
+      screen | tr -d ' \n' | grep -qF -- "$text" || fail "the text is not all there"
+      ;;
+    *) tmuxc send-keys -t case "$step" ;;
+  esac
+done
+
+wait_until 10 ended || fail "did not end"
+status=$(cat "$work/status")
+[ "$status" = 0 ] || fail "exit status $status"
+case $output in
+  yes) printf '1\n' >"$work/expected" ;;
+  none) : >"$work/expected" ;;
+esac
+cmp -s "$work/out" "$work/expected" || fail "wrote '$(od -An -c "$work/out")', not $output"
+if [ "$hung" = 0 ]; then
+  wait_until 5 test -s "$work/after" || fail "no modes after"
+  cmp -s "$work/before" "$work/after" || fail "modes $(cat "$work/after"), were $(cat "$work/before")"
+  [ "$(tmuxc display -p -t case '#{cursor_x}')" = 0 ] || fail "the cursor is not at the start of a line"
+fi
+echo "ok"
