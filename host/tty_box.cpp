@@ -42,8 +42,9 @@ struct Session {
     int fd;
     bool yesNo;
     int selected;
-    // The ending signals are blocked but while waiting for the terminal, so
-    // that one cannot slip in between a check and a wait.
+    // The ending signals are blocked except while the box waits on the
+    // terminal (poll, read, write), so that one cannot slip in between a
+    // check of signalled and a wait.
     sigset_t blocking;
     sigset_t waiting;
     sigset_t before;
@@ -228,12 +229,14 @@ int ShowTerminalBox(const char *caption, const char *text, unsigned buttons)
     }
     s.yesNo = buttons == MB_YESNO;
     s.selected = 0;
+    // Caught from here on: one that comes while the text is made ends the
+    // question before it is shown, with answer 0 all the same.
+    CatchEndingSignals(s);
     const std::string screen = Compose(s.fd, caption, text);
 
-    CatchEndingSignals(s);
     int answer = 0;
     const termios raw = RawMode(cooked);
-    if (tcsetattr(s.fd, TCSANOW, &raw) == 0) {
+    if (!signalled && tcsetattr(s.fd, TCSANOW, &raw) == 0) {
         // Keys typed before the question was shown do not answer it.
         tcflush(s.fd, TCIFLUSH);
         if (WriteAll(s, screen + ButtonLine(s.yesNo, s.selected)))
