@@ -3,9 +3,10 @@
 # askyn.exe under Wine, then prints the bytes it wrote. With a display the box
 # waits for you; without one it is shown on a private Xvfb, photographed, and
 # answered with Return.
+#   demo.sh [QUESTION]           askyn.exe under Wine
+#   demo.sh --linux [QUESTION]   the native askyn
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-question=${1:-Proceed with the demo?}
 
 if [ "${1:-}" = --inside ]; then
   # Runs inside the sandbox: $2 askyn.exe, $3 the question, $4 the screenshot.
@@ -26,13 +27,49 @@ if [ "${1:-}" = --inside ]; then
   exit 0
 fi
 
+has_display() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
+
+if [ "${1:-}" = --linux ]; then
+  question=${2:-Proceed with the demo?}
+  bash "$root/scripts/install-deps.sh"
+  cmake --preset linux -S "$root" >/dev/null
+  cmake --build --preset linux --target askyn >/dev/null
+  askyn=$root/build/linux/askyn/askyn
+  shot=$root/build/linux/askyn-box.png
+  if has_display; then
+    echo "askyn is asking on your display: $question" >&2
+    answer=$("$askyn" "$question" | od -An -c)
+  else
+    work=$(mktemp -d)
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -n1 "$work/display")
+    "$askyn" "$question" >"$work/answer" &
+    askyn_pid=$!
+    timeout 10 xdotool search --sync --onlyvisible --classname askyn >/dev/null
+    sleep 0.2 # let the box draw itself before the picture
+    import -window root "$shot"
+    xdotool key Return
+    timeout 10 tail --pid="$askyn_pid" -f /dev/null || kill "$askyn_pid"
+    wait "$askyn_pid" || true
+    answer=$(od -An -c <"$work/answer")
+    echo "No display: the box was shown on a private Xvfb and answered with Return."
+    echo "Screenshot of the box: $shot"
+  fi
+  echo "askyn wrote:${answer:- nothing (the answer was No)}"
+  exit 0
+fi
+
+question=${1:-Proceed with the demo?}
 bash "$root/scripts/install-deps.sh"
 cmake --preset windows -S "$root" >/dev/null
 cmake --build --preset windows >/dev/null
 cd "$root"
 exe=$root/build/windows/askyn/askyn.exe
 shot=$root/build/windows/askyn-box.png
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if has_display; then
   echo "askyn.exe is asking on your display: $question" >&2
   mode=(SANDBOX_DISPLAY=inherit)
 else
