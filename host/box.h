@@ -17,3 +17,6 @@ int ShowTerminalBox(const char *caption, const char *text, unsigned buttons);
 // read as Windows-1251, the code page these tools were made for. A byte that
 // cannot be read becomes U+FFFD.
 std::string NarrowToUtf8(const char *text);
+
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string &out, char32_t ch);

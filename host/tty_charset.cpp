@@ -1,5 +1,7 @@
 #include "tty_charset.h"
 
+#include "box.h"
+
 #include <cwchar>
 #include <langinfo.h>
 
@@ -7,33 +9,13 @@ namespace {
 
 const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
 
-std::string Utf8Of(char32_t ch)
-{
-    std::string out;
-    if (ch < 0x80) {
-        out += char(ch);
-    } else if (ch < 0x800) {
-        out += char(0xC0 | (ch >> 6));
-        out += char(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += char(0xE0 | (ch >> 12));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    } else {
-        out += char(0xF0 | (ch >> 18));
-        out += char(0x80 | ((ch >> 12) & 0x3F));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    }
-    return out;
-}
-
 // The bytes for ch, or nothing when the charset has no way to show it.
 std::string Convert(iconv_t cd, char32_t ch)
 {
     if (cd == NoConverter)
         return ch < 0x80 ? std::string(1, char(ch)) : std::string();
-    std::string in = Utf8Of(ch);
+    std::string in;
+    AppendUtf8(in, ch);
     char *inPtr = &in[0];
     std::size_t inLeft = in.size();
     // Room for the longest transliteration, and a shift back to the initial

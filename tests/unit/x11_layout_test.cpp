@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "box.h"
 #include "x11_layout.h"
 
 namespace {
@@ -35,23 +36,8 @@ int WidthOf(const std::u32string &text)
 std::string Utf8(const std::u32string &text)
 {
     std::string out;
-    for (char32_t ch : text) {
-        if (ch < 0x80) {
-            out += char(ch);
-        } else if (ch < 0x800) {
-            out += char(0xC0 | (ch >> 6));
-            out += char(0x80 | (ch & 0x3F));
-        } else if (ch < 0x10000) {
-            out += char(0xE0 | (ch >> 12));
-            out += char(0x80 | ((ch >> 6) & 0x3F));
-            out += char(0x80 | (ch & 0x3F));
-        } else {
-            out += char(0xF0 | (ch >> 18));
-            out += char(0x80 | ((ch >> 12) & 0x3F));
-            out += char(0x80 | ((ch >> 6) & 0x3F));
-            out += char(0x80 | (ch & 0x3F));
-        }
-    }
+    for (char32_t ch : text)
+        AppendUtf8(out, ch);
     return out;
 }
 
