@@ -28,8 +28,9 @@ TEST_P(ParsedKey, IsTheKeyTheBytesSend)
     const ParseCase &c = GetParam();
     const Key key = ParseKey(reinterpret_cast<const unsigned char *>(c.bytes.data()), c.bytes.size(), c.complete);
     EXPECT_EQ(key.length, c.length);
-    if (key.length > 0)
+    if (key.length > 0) {
         EXPECT_EQ(key.action, c.action);
+    }
 }
 
 const ParseCase parseCases[] = {

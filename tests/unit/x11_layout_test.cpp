@@ -111,8 +111,9 @@ TEST_P(Wrapping, BreaksAndClips)
         lines.push_back(shown);
         EXPECT_EQ(line.width, WidthOf(shown)) << Utf8(shown);
         // Only a character wider than the line may overflow it, alone.
-        if (shown.size() > 1)
+        if (shown.size() > 1) {
             EXPECT_LE(line.width, c.maxWidth) << Utf8(shown);
+        }
         widest = std::max(widest, line.width);
     }
     std::vector<std::string> got, expected;
