@@ -6,3 +6,5 @@ cd "$root"
 bash scripts/install-deps.sh
 cmake --workflow --preset windows
 cmake --workflow --preset linux
+# The same native build with g++, whose warnings differ from clang's.
+cmake --workflow --preset linux-gcc
