@@ -4,7 +4,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
+# As many jobs as this process may use cores (nproc follows the CPU
+# affinity), not a number fixed for some other machine.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 cmake --workflow --preset windows
 cmake --workflow --preset linux
+# The tools, the unit tests and the end-to-end cases again with ASan and UBSan.
+cmake --workflow --preset linux-sanitize
 # The same native build with g++, whose warnings differ from clang's.
 cmake --workflow --preset linux-gcc

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
-
 #include "tty_keys.h"
 
 namespace {
@@ -72,12 +70,30 @@ const ParseCase parseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ParsedKey, testing::ValuesIn(parseCases));
 
 // One answer for each key on each box, from each selection.
+// What a key did to the question, by name: "open" while it stays open.
+std::string Outcome(bool answered, BoxAnswer answer)
+{
+    if (!answered)
+        return "open";
+    switch (answer) {
+    case AnswerOk:
+        return "OK";
+    case AnswerYes:
+        return "Yes";
+    case AnswerNo:
+        return "No";
+    case AnswerNone:
+        break;
+    }
+    return "none";
+}
+
 struct ApplyCase {
     const char *name;
     bool yesNo;
     int selected;
     KeyAction action;
-    int answer;
+    const char *outcome;
     int selectedAfter;
 };
 
@@ -92,36 +108,38 @@ TEST_P(AppliedKey, AnswersOrMovesTheChoice)
 {
     const ApplyCase &c = GetParam();
     int selected = c.selected;
-    EXPECT_EQ(ApplyKey(selected, c.yesNo, c.action), c.answer);
+    BoxAnswer answer = AnswerNone;
+    const bool answered = ApplyKey(selected, c.yesNo, c.action, answer);
+    EXPECT_EQ(Outcome(answered, answer), c.outcome);
     EXPECT_EQ(selected, c.selectedAfter);
 }
 
 const ApplyCase applyCases[] = {
-    {"Return on Yes", true, 0, KeyChoose, IDYES, 0},
-    {"Return on No", true, 1, KeyChoose, IDNO, 1},
-    {"Y while No is marked", true, 1, KeyYes, IDYES, 1},
-    {"N while Yes is marked", true, 0, KeyNo, IDNO, 0},
-    {"Next from Yes", true, 0, KeyNext, KeepAsking, 1},
-    {"Next from No comes round", true, 1, KeyNext, KeepAsking, 0},
-    {"Previous from Yes comes round", true, 0, KeyPrevious, KeepAsking, 1},
-    {"Previous from No", true, 1, KeyPrevious, KeepAsking, 0},
-    {"Escape leaves the question open", true, 1, KeyEscape, KeepAsking, 1},
-    {"end of input on the question", true, 0, KeyEnd, 0, 0},
-    {"ignored key on the question", true, 1, KeyIgnored, KeepAsking, 1},
-    {"Return on OK", false, 0, KeyChoose, IDOK, 0},
-    {"Escape on the notice is OK", false, 0, KeyEscape, IDOK, 0},
-    {"Y on the notice", false, 0, KeyYes, KeepAsking, 0},
-    {"N on the notice", false, 0, KeyNo, KeepAsking, 0},
-    {"Next stays on OK", false, 0, KeyNext, KeepAsking, 0},
-    {"Previous stays on OK", false, 0, KeyPrevious, KeepAsking, 0},
-    {"end of input on the notice", false, 0, KeyEnd, 0, 0},
+    {"Return on Yes", true, 0, KeyChoose, "Yes", 0},
+    {"Return on No", true, 1, KeyChoose, "No", 1},
+    {"Y while No is marked", true, 1, KeyYes, "Yes", 1},
+    {"N while Yes is marked", true, 0, KeyNo, "No", 0},
+    {"Next from Yes", true, 0, KeyNext, "open", 1},
+    {"Next from No comes round", true, 1, KeyNext, "open", 0},
+    {"Previous from Yes comes round", true, 0, KeyPrevious, "open", 1},
+    {"Previous from No", true, 1, KeyPrevious, "open", 0},
+    {"Escape leaves the question open", true, 1, KeyEscape, "open", 1},
+    {"end of input on the question", true, 0, KeyEnd, "none", 0},
+    {"ignored key on the question", true, 1, KeyIgnored, "open", 1},
+    {"Return on OK", false, 0, KeyChoose, "OK", 0},
+    {"Escape on the notice is OK", false, 0, KeyEscape, "OK", 0},
+    {"Y on the notice", false, 0, KeyYes, "open", 0},
+    {"N on the notice", false, 0, KeyNo, "open", 0},
+    {"Next stays on OK", false, 0, KeyNext, "open", 0},
+    {"Previous stays on OK", false, 0, KeyPrevious, "open", 0},
+    {"end of input on the notice", false, 0, KeyEnd, "none", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppliedKey, testing::ValuesIn(applyCases));
 
 // The bytes a terminal sends, read as the box reads them: parsed while they
 // come, what is left taken whole once nothing more comes.
-int AnswerOf(const std::string &bytes, bool yesNo)
+std::string AnswerOf(const std::string &bytes, bool yesNo)
 {
     int selected = 0;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
@@ -131,32 +149,32 @@ int AnswerOf(const std::string &bytes, bool yesNo)
         if (key.length == 0)
             key = ParseKey(p + at, bytes.size() - at, true);
         at += key.length;
-        const int answer = ApplyKey(selected, yesNo, key.action);
-        if (answer != KeepAsking)
-            return answer;
+        BoxAnswer answer = AnswerNone;
+        if (ApplyKey(selected, yesNo, key.action, answer))
+            return Outcome(true, answer);
     }
-    return KeepAsking;
+    return "open";
 }
 
 TEST(KeySequence, ArrowsThenReturnAnswerNo)
 {
-    EXPECT_EQ(AnswerOf("\x1b[C\r", true), IDNO);
-    EXPECT_EQ(AnswerOf("\x1b[C\x1b[D\r", true), IDYES);
-    EXPECT_EQ(AnswerOf("\x1b[Z\r", true), IDNO);
+    EXPECT_EQ(AnswerOf("\x1b[C\r", true), "No");
+    EXPECT_EQ(AnswerOf("\x1b[C\x1b[D\r", true), "Yes");
+    EXPECT_EQ(AnswerOf("\x1b[Z\r", true), "No");
 }
 
 TEST(KeySequence, TheWholeSequenceIsTakenNotJustItsFirstByte)
 {
     // Were ESC [ C read as Escape then "[C", the notice would answer at the ESC
     // and the question would stay on Yes.
-    EXPECT_EQ(AnswerOf("\x1b[C", false), KeepAsking);
-    EXPECT_EQ(AnswerOf("\x1b[C\r", true), IDNO);
+    EXPECT_EQ(AnswerOf("\x1b[C", false), "open");
+    EXPECT_EQ(AnswerOf("\x1b[C\r", true), "No");
 }
 
 TEST(KeySequence, KeysAfterTheAnswerAreLeft)
 {
-    EXPECT_EQ(AnswerOf("ny", true), IDNO);
-    EXPECT_EQ(AnswerOf("xq \x1b[2~y", true), IDYES);
+    EXPECT_EQ(AnswerOf("ny", true), "No");
+    EXPECT_EQ(AnswerOf("xq \x1b[2~y", true), "Yes");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "box.h"
+#include "narrow_text.h"
 
 namespace {
 
@@ -40,6 +41,59 @@ const DecodeCase decodeCases[] = {
     {"byte without a Windows-1251 character", "a\x98" "b\xC0", "a\xEF\xBF\xBD" "bА"},
 };
 INSTANTIATE_TEST_SUITE_P(Decoding, NarrowText, testing::ValuesIn(decodeCases));
+
+TEST_P(NarrowText, DecodesToTheSameCharacters)
+{
+    std::string utf8;
+    for (char32_t ch : NarrowToText(GetParam().narrow))
+        AppendUtf8(utf8, ch);
+    EXPECT_EQ(utf8, GetParam().utf8);
+}
+
+struct Utf8Case {
+    const char *name;
+    std::string bytes;
+    char32_t ch;
+    std::size_t length; // 0: not UTF-8
+};
+
+void PrintTo(const Utf8Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Utf8Sequence : public testing::TestWithParam<Utf8Case> {};
+
+// On a buffer of exactly the bytes, so that a read past them is caught.
+TEST_P(Utf8Sequence, IsDecodedOrRefused)
+{
+    const Utf8Case &c = GetParam();
+    std::vector<unsigned char> bytes(c.bytes.begin(), c.bytes.end());
+    std::size_t length = 99;
+    const char32_t ch = DecodeUtf8(bytes.data(), bytes.data() + bytes.size(), &length);
+    EXPECT_EQ(length, c.length);
+    if (c.length)
+        EXPECT_EQ(ch, c.ch);
+}
+
+const Utf8Case utf8Cases[] = {
+    {"ASCII", "a", U'a', 1},
+    {"two bytes", "\xD0\x94", U'Д', 2},
+    {"three bytes", "\xE4\xB8\xAD", U'中', 3},
+    {"four bytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
+    {"the last code point", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+    {"stray continuation byte", "\x80", 0, 0},
+    {"C0 and C1 never lead", "\xC1\xBF", 0, 0},
+    {"overlong three bytes", "\xE0\x80\xAF", 0, 0},
+    {"overlong four bytes", "\xF0\x8F\xBF\xBF", 0, 0},
+    {"surrogate", "\xED\xA0\x80", 0, 0},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+    {"F5 never leads", "\xF5\x80\x80\x80", 0, 0},
+    {"cut at the end", "\xE4\xB8", 0, 0},
+    {"bad third byte", "\xE4\xB8\x41", 0, 0},
+    {"bad fourth byte", "\xF0\x9F\x98\xC0", 0, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8Sequence, testing::ValuesIn(utf8Cases));
 
 TEST(NarrowTextSize, LongWindows1251TextDecodesWhole)
 {

@@ -9,12 +9,6 @@
 #include <unistd.h>
 
 #include "command_line.h"
-#include "command_tail.h"
-
-static int NoLeadBytes(unsigned char byte)
-{
-    return IsDBCSLeadByte(byte);
-}
 
 static void OpenStandardDescriptors()
 {
@@ -36,7 +30,12 @@ int main(int argc, char **argv)
     // A reader that has gone makes the write fail quietly instead of killing us.
     std::signal(SIGPIPE, SIG_IGN);
     SetCommandLineFromArgv(argc, argv);
-    const int status = WinMain(nullptr, nullptr, const_cast<char *>(SkipProgramName(GetCommandLineA(), NoLeadBytes)), 1);
+    // WinMain's lpCmdLine is read by neither program: both take CommandTail(),
+    // which follows the raw line. Computing it here only to be ignored would
+    // tie the start-up to the programs' own code, so it gets the empty tail of
+    // a program started without arguments.
+    char noTail[] = "";
+    const int status = WinMain(nullptr, nullptr, noTail, 1);
     // exit() flushes the streams, as the Windows start-up code does.
     std::exit(status);
 }

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "box.h"
-#include "x11_layout.h"
+#include "narrow_text.h"
+#include "text_layout.h"
 
 namespace {
 
-// Every character 10 pixels wide but 'W' (30) and the combining acute (0),
-// with a count of the calls to see that the cost stays bounded.
+// Every character 10 wide but 'W' (30), a CJK character (20: two terminal
+// columns at 10 a column) and the combining acute (0), with a count of the
+// calls to see that the cost stays bounded.
 struct Meter {
     int calls;
 };
@@ -19,6 +20,8 @@ int TestWidth(char32_t ch, void *context)
     ++static_cast<Meter *>(context)->calls;
     if (ch == U'W')
         return 30;
+    if (ch >= U'\u4E00' && ch <= U'\u9FFF')
+        return 20;
     if (ch == U'\u0301')
         return 0;
     return 10;
@@ -43,7 +46,8 @@ std::string Utf8(const std::u32string &text)
 
 struct PrepareCase {
     const char *name;
-    const char *utf8;
+    std::u32string text;
+    char32_t controlShownAs;
     std::u32string expected;
 };
 
@@ -54,29 +58,28 @@ void PrintTo(const PrepareCase &c, std::ostream *os)
 
 class PreparedText : public testing::TestWithParam<PrepareCase> {};
 
-TEST_P(PreparedText, IsWhatTheBoxDraws)
+TEST_P(PreparedText, IsWhatTheBoxShows)
 {
-    EXPECT_EQ(Utf8(PrepareText(GetParam().utf8)), Utf8(GetParam().expected));
+    const PrepareCase &c = GetParam();
+    EXPECT_EQ(Utf8(PrepareText(c.text, c.controlShownAs)), Utf8(c.expected));
 }
 
 const PrepareCase prepareCases[] = {
-    {"plain", "Proceed?", U"Proceed?"},
-    {"Cyrillic and CJK decoded", "Да 中文", U"Да 中文"},
-    {"four-byte character", "\xF0\x9F\x98\x80", U"\U0001F600"},
-    {"CR LF is one break", "a\r\nb", U"a\nb"},
-    {"lone CR is a break", "a\rb", U"a\nb"},
-    {"CR at the end", "a\r", U"a\n"},
-    {"LF stays", "a\n\nb", U"a\n\nb"},
-    {"tab to column 8", "a\tb", U"a       b"},
-    {"tab at a tab stop goes a full stop on", "abcdefgh\tx", U"abcdefgh        x"},
-    {"tab first", "\tx", U"        x"},
-    {"tab columns restart after a break", "ab\ncd\tx", U"ab\ncd      x"},
-    {"a CJK character is one column", "中\tx", U"中       x"},
-    {"control characters dropped", "a\x01\x1b\x7f" "b\xC2\x85" "c", U"abc"},
-    {"bad byte", "a\xFF" "b", U"a\uFFFDb"},
-    {"cut sequence", "a\xD0", U"a\uFFFD"},
-    {"overlong form", "\xC0\xAF", U"\uFFFD\uFFFD"},
-    {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+    {"plain", U"Proceed?", 0, U"Proceed?"},
+    {"Cyrillic and CJK", U"Да 中文", 0, U"Да 中文"},
+    {"CR LF is one break", U"a\r\nb", 0, U"a\nb"},
+    {"lone CR is a break", U"a\rb", 0, U"a\nb"},
+    {"CR at the end", U"a\r", 0, U"a\n"},
+    {"LF stays", U"a\n\nb", 0, U"a\n\nb"},
+    {"tab to column 8", U"a\tb", 0, U"a       b"},
+    {"tab at a tab stop goes a full stop on", U"abcdefgh\tx", 0, U"abcdefgh        x"},
+    {"tab first", U"\tx", 0, U"        x"},
+    {"tab columns restart after a break", U"ab\ncd\tx", 0, U"ab\ncd      x"},
+    {"a CJK character is one column", U"中\tx", 0, U"中       x"},
+    {"control characters dropped", U"a\x01\x1b\x7f" U"b\u0085" U"c\u009f", 0, U"abc"},
+    {"control characters shown as the box says", U"a\x01\x1b\x7f" U"b\u0085", U'?', U"a???b?"},
+    {"a shown control takes a column before a tab", U"\x01\tx", U'?', U"?       x"},
+    {"U+00A0 is no control", U"a\u00A0b", U'?', U"a\u00A0b"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreparedText, testing::ValuesIn(prepareCases));
@@ -101,7 +104,8 @@ TEST_P(Wrapping, BreaksAndClips)
 {
     const WrapCase &c = GetParam();
     Meter meter = {0};
-    const TextLayout layout = WrapText(c.text, c.maxWidth, c.maxLines, TestWidth, &meter);
+    // No room taken for an ellipsis: the lines as wrapped.
+    const TextLayout layout = LayoutText(c.text, {c.maxWidth, c.maxLines, 0}, TestWidth, &meter);
     std::vector<std::u32string> lines;
     int widest = 0;
     for (const TextLine &line : layout.lines) {
@@ -147,6 +151,21 @@ const WrapCase wrapCases[] = {
     {"exactly the limit is not clipped", U"a\nb", 100, 2, {U"a", U"b"}, false},
     {"soft wraps count against the limit", U"aaaa bbbb cccc", 40, 2, {U"aaaa", U"bbbb"}, true},
     {"no lines allowed means one", U"a\nb", 100, 0, {U"a"}, true},
+    // The terminal's rules, at 10 a column.
+    {"terminal: fits", U"Delete it?", 100, 10, {U"Delete it?"}, false},
+    {"terminal: at the last blank that fits", U"one two three", 90, 10, {U"one two", U"three"}, false},
+    {"terminal: a run of blanks at the break goes", U"one   two", 50, 10, {U"one", U"two"}, false},
+    {"terminal: blanks that end a line go", U"one  \ntwo", 100, 10, {U"one", U"two"}, false},
+    {"terminal: blanks past the edge do not wrap", U"one      ", 40, 10, {U"one"}, false},
+    {"terminal: a word wider than the line", U"abcdefgh", 30, 10, {U"abc", U"def", U"gh"}, false},
+    {"terminal: a long word after a short one", U"a bcdefgh", 40, 10, {U"a", U"bcde", U"fgh"}, false},
+    {"terminal: indentation stays", U"  ab cd", 50, 10, {U"  ab", U"cd"}, false},
+    {"terminal: indentation that fills the line", U"      ab", 40, 10, {U"", U"ab"}, false},
+    {"terminal: a wide character is not split", U"aa中", 30, 10, {U"aa", U"中"}, false},
+    {"terminal: wide characters two columns each", U"中中中中", 50, 10, {U"中中", U"中中"}, false},
+    {"terminal: wider than the line, a line of its own", U"a中b", 10, 10, {U"a", U"中", U"b"}, false},
+    {"terminal: a mark stays with its character", U"ab\u0301c", 20, 10, {U"ab\u0301", U"c"}, false},
+    {"terminal: a mark after a break", U"abc\u0301d", 20, 10, {U"ab", U"c\u0301d"}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Wrapping, testing::ValuesIn(wrapCases));
@@ -170,12 +189,13 @@ TEST_P(HugeText, IsClippedAfterLittleMeasuring)
     while (text.size() < 100 * 1024)
         text += GetParam().unit;
     Meter meter = {0};
-    const TextLayout layout = WrapText(text, 200, 10, TestWidth, &meter);
+    const TextLayout layout = LayoutText(text, {200, 10, 10}, TestWidth, &meter);
     EXPECT_EQ(layout.lines.size(), 10u);
     EXPECT_TRUE(layout.clipped);
     // At most 20 characters fit a line, and one more is measured to see it
-    // does not; a run of blanks at a break adds a few.
-    EXPECT_LT(meter.calls, 10 * 30);
+    // does not; a run of blanks at a break adds a few, and so does making
+    // room for the ellipsis on the last line.
+    EXPECT_LT(meter.calls, 11 * 30);
 }
 
 const HugeCase hugeCases[] = {
@@ -187,6 +207,31 @@ const HugeCase hugeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HugeText, testing::ValuesIn(hugeCases));
+
+TEST(Wrapping, NoLineIsWiderThanTheLimitAndNothingIsLost)
+{
+    std::u32string text;
+    for (int i = 0; i < 200; ++i)
+        text += i % 7 == 0 ? U"中 " : i % 5 == 0 ? U"abcdefghijklmnopq " : U"abe\u0301c ";
+    for (int width = 20; width <= 300; width += 10) {
+        Meter meter = {0};
+        const TextLayout layout = LayoutText(text, {width, std::size_t(-1), 0}, TestWidth, &meter);
+        std::u32string kept;
+        for (const TextLine &line : layout.lines) {
+            const std::u32string shown = text.substr(line.begin, line.end - line.begin);
+            EXPECT_LE(WidthOf(shown), width) << Utf8(shown);
+            for (char32_t ch : shown)
+                if (ch != U' ')
+                    kept += ch;
+        }
+        std::u32string expected;
+        for (char32_t ch : text)
+            if (ch != U' ')
+                expected += ch;
+        EXPECT_EQ(Utf8(kept), Utf8(expected)) << "at " << width;
+        EXPECT_FALSE(layout.clipped);
+    }
+}
 
 struct EllipsisCase {
     const char *name;
@@ -203,24 +248,29 @@ void PrintTo(const EllipsisCase &c, std::ostream *os)
 
 class Ellipsis : public testing::TestWithParam<EllipsisCase> {};
 
+// The text's second line is past the one line allowed, so the first is the
+// last and must leave room for the ellipsis.
 TEST_P(Ellipsis, LeavesRoomAfterTheLastLine)
 {
     const EllipsisCase &c = GetParam();
     Meter meter = {0};
-    const TextLine whole = {0, c.text.size(), WidthOf(c.text)};
-    const TextLine line = MakeRoomForEllipsis(c.text, whole, c.maxWidth, c.ellipsisWidth, TestWidth, &meter);
+    const TextLayout layout = LayoutText(c.text + U"\nmore", {c.maxWidth, 1, c.ellipsisWidth}, TestWidth, &meter);
+    ASSERT_TRUE(layout.clipped);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    const TextLine line = layout.lines[0];
     EXPECT_EQ(line.begin, 0u);
     const std::u32string kept = c.text.substr(0, line.end);
     EXPECT_EQ(Utf8(kept), Utf8(c.kept));
     EXPECT_EQ(line.width, WidthOf(kept));
     // An ellipsis wider than the line is left to overflow alone.
     EXPECT_LE(line.width + c.ellipsisWidth, std::max(c.maxWidth, c.ellipsisWidth));
+    EXPECT_GE(layout.width, line.width + c.ellipsisWidth);
 }
 
 const EllipsisCase ellipsisCases[] = {
     {"room already there", U"abc", 70, 10, U"abc"},
-    {"last character gives way", U"abc def", 70, 10, U"abc de"},
-    {"blank before the ellipsis dropped", U"abc def", 50, 10, U"abc"},
+    {"last character gives way", U"abc defg", 80, 10, U"abc def"},
+    {"blank before the ellipsis dropped", U"abc defg", 50, 10, U"abc"},
     {"nothing fits", U"abc", 5, 10, U""},
 };
 

@@ -1,7 +1,5 @@
 #include "tty_keys.h"
 
-#include <windows.h>
-
 namespace {
 
 const unsigned char Esc = 0x1B;
@@ -86,31 +84,36 @@ Key ParseKey(const unsigned char *bytes, std::size_t size, bool complete)
     return {KeyIgnored, 2};
 }
 
-int ApplyKey(int &selected, bool yesNo, KeyAction action)
+bool ApplyKey(int &selected, bool yesNo, KeyAction action, BoxAnswer &answer)
 {
     const int count = yesNo ? 2 : 1;
     switch (action) {
     case KeyChoose:
-        if (!yesNo)
-            return IDOK;
-        return selected == 0 ? IDYES : IDNO;
+        answer = !yesNo ? AnswerOk : selected == 0 ? AnswerYes : AnswerNo;
+        return true;
     case KeyYes:
-        return yesNo ? IDYES : KeepAsking;
     case KeyNo:
-        return yesNo ? IDNO : KeepAsking;
+        if (!yesNo)
+            return false;
+        answer = action == KeyYes ? AnswerYes : AnswerNo;
+        return true;
     case KeyNext:
         selected = (selected + 1) % count;
-        return KeepAsking;
+        return false;
     case KeyPrevious:
         selected = (selected + count - 1) % count;
-        return KeepAsking;
+        return false;
     case KeyEscape:
         // A question has no safe default to fall back on; a notice has.
-        return yesNo ? KeepAsking : IDOK;
+        if (yesNo)
+            return false;
+        answer = AnswerOk;
+        return true;
     case KeyEnd:
-        return 0;
+        answer = AnswerNone;
+        return true;
     case KeyIgnored:
         break;
     }
-    return KeepAsking;
+    return false;
 }

@@ -1,6 +1,6 @@
 // The message box on the terminal, for when there is no X display: the
 // caption, the text and the buttons on /dev/tty, the answer from its keys.
-#include "box.h"
+#include "tty_box.h"
 
 #include <cerrno>
 #include <clocale>
@@ -12,12 +12,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <windows.h>
-
+#include "narrow_text.h"
+#include "text_layout.h"
+#include "tty_buttons.h"
 #include "tty_charset.h"
 #include "tty_keys.h"
-#include "tty_layout.h"
-#include "x11_layout.h"
 
 namespace {
 
@@ -76,17 +75,17 @@ std::string Compose(int fd, const char *caption, const char *text)
     const char *current = std::setlocale(LC_CTYPE, nullptr);
     const std::string previous = current ? current : "C";
     std::setlocale(LC_CTYPE, "");
-    const iconv_t toTerminal = OpenTerminalConverter();
+    TerminalCharset charset = {OpenTerminalConverter(), {}};
     const int columns = Columns(fd);
     std::string screen;
-    AppendLines(screen, WrapForTerminal(ToTerminalChars(PrepareText(NarrowToUtf8(caption)), toTerminal), columns));
+    AppendLines(screen, TerminalLines(PrepareText(NarrowToText(caption), 0), columns, charset));
     screen += "\r\n";
     if (*text) {
-        AppendLines(screen, WrapForTerminal(ToTerminalChars(PrepareText(NarrowToUtf8(text)), toTerminal), columns));
+        AppendLines(screen, TerminalLines(PrepareText(NarrowToText(text), 0), columns, charset));
         screen += "\r\n";
     }
-    if (toTerminal != reinterpret_cast<iconv_t>(-1))
-        iconv_close(toTerminal);
+    if (charset.converter != reinterpret_cast<iconv_t>(-1))
+        iconv_close(charset.converter);
     std::setlocale(LC_CTYPE, previous.c_str());
     return screen;
 }
@@ -157,27 +156,28 @@ void DrawButtons(Session &s)
     WriteAll(s, "\r\033[K" + ButtonLine(s.yesNo, s.selected));
 }
 
-// Takes the keys in pending[0, have) and keeps what only begins one.
-int TakeKeys(Session &s, unsigned char *pending, std::size_t &have, bool complete)
+// Takes the keys in pending[0, have) and keeps what only begins one. True
+// when one of them answered, with the answer in answer.
+bool TakeKeys(Session &s, unsigned char *pending, std::size_t &have, bool complete, BoxAnswer &answer)
 {
-    int answer = KeepAsking;
+    bool answered = false;
     std::size_t at = 0;
-    while (at < have && answer == KeepAsking) {
+    while (at < have && !answered) {
         const Key key = ParseKey(pending + at, have - at, complete);
         if (key.length == 0)
             break;
         at += key.length;
         const int was = s.selected;
-        answer = ApplyKey(s.selected, s.yesNo, key.action);
-        if (answer == KeepAsking && s.selected != was)
+        answered = ApplyKey(s.selected, s.yesNo, key.action, answer);
+        if (!answered && s.selected != was)
             DrawButtons(s);
     }
     std::memmove(pending, pending + at, have - at);
     have -= at;
-    return answer;
+    return answered;
 }
 
-int ReadAnswer(Session &s)
+BoxAnswer ReadAnswer(Session &s)
 {
     unsigned char pending[64];
     std::size_t have = 0;
@@ -188,53 +188,54 @@ int ReadAnswer(Session &s)
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            return 0;
+            return AnswerNone;
         }
-        int answer;
+        BoxAnswer answer = AnswerNone;
+        bool answered;
         if (ready == 0) {
             // Nothing more came: what there is is the whole key.
-            answer = TakeKeys(s, pending, have, true);
+            answered = TakeKeys(s, pending, have, true, answer);
         } else {
             const ssize_t got = read(s.fd, pending + have, sizeof pending - have);
             if (got == 0)
-                return 0; // the terminal is gone
+                return AnswerNone; // the terminal is gone
             if (got < 0) {
                 if (errno == EINTR || errno == EAGAIN)
                     continue;
-                return 0;
+                return AnswerNone;
             }
             have += std::size_t(got);
-            answer = TakeKeys(s, pending, have, have == sizeof pending);
+            answered = TakeKeys(s, pending, have, have == sizeof pending, answer);
         }
-        if (answer != KeepAsking)
+        if (answered)
             return answer;
     }
-    return 0;
+    return AnswerNone;
 }
 
 } // namespace
 
-int ShowTerminalBox(const char *caption, const char *text, unsigned buttons)
+BoxAnswer ShowTerminalBox(const char *caption, const char *text, BoxButtons buttons)
 {
     // Never standard input or output: the answer goes to standard output, and
     // either may be a pipe or a file.
     Session s = {};
     s.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (s.fd < 0)
-        return 0;
+        return AnswerNone;
     termios cooked;
     if (tcgetattr(s.fd, &cooked) != 0) {
         close(s.fd);
-        return 0;
+        return AnswerNone;
     }
-    s.yesNo = buttons == MB_YESNO;
+    s.yesNo = buttons == ButtonsYesNo;
     s.selected = 0;
     // Caught from here on: one that comes while the text is made ends the
     // question before it is shown, with answer 0 all the same.
     CatchEndingSignals(s);
     const std::string screen = Compose(s.fd, caption, text);
 
-    int answer = 0;
+    BoxAnswer answer = AnswerNone;
     const termios raw = RawMode(cooked);
     if (!signalled && tcsetattr(s.fd, TCSANOW, &raw) == 0) {
         // Keys typed before the question was shown do not answer it.
@@ -250,7 +251,7 @@ int ShowTerminalBox(const char *caption, const char *text, unsigned buttons)
         tcsetattr(s.fd, TCSANOW, &cooked);
     }
     if (signalled)
-        answer = 0;
+        answer = AnswerNone;
     ReleaseEndingSignals(s);
     close(s.fd);
     return answer;

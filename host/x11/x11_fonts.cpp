@@ -89,7 +89,7 @@ BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
     return glyph;
 }
 
-void DrawText(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int y, const char32_t *text,
+void DrawRuns(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int y, const char32_t *text,
               std::size_t length)
 {
     std::size_t i = 0;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "box.h"
+
 // What the terminal box makes of the bytes a key sends, apart from the
 // terminal itself.
 
@@ -26,11 +28,8 @@ struct Key {
 // an ESC alone or a sequence cut short takes nothing (length 0).
 Key ParseKey(const unsigned char *bytes, std::size_t size, bool complete);
 
-// Returned by ApplyKey while the question stays open.
-const int KeepAsking = -1;
-
 // Applies action to the box: yesNo for Yes/No, else a lone OK. selected is the
 // index of the marked button (0 Yes or OK, 1 No) and moves with Next and
-// Previous. Returns the answer (IDYES, IDNO, IDOK, or 0 at the end of input)
-// or KeepAsking.
-int ApplyKey(int &selected, bool yesNo, KeyAction action);
+// Previous. True when the key ends the question, with its answer in answer
+// (AnswerNone at the end of input); false while the question stays open.
+bool ApplyKey(int &selected, bool yesNo, KeyAction action, BoxAnswer &answer);

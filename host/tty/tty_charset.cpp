@@ -1,6 +1,7 @@
 #include "tty_charset.h"
 
-#include "box.h"
+#include "narrow_text.h"
+#include "text_layout.h"
 
 #include <cwchar>
 #include <langinfo.h>
@@ -72,26 +73,30 @@ int ColumnsOf(const std::string &bytes)
     return columns;
 }
 
+const TerminalChar &Known(TerminalCharset &charset, char32_t ch)
+{
+    auto found = charset.known.find(ch);
+    if (found == charset.known.end())
+        found = charset.known.emplace(ch, ToTerminalChar(ch, charset.converter)).first;
+    return found->second;
+}
+
+int MeasureColumns(char32_t ch, void *charset)
+{
+    return Known(*static_cast<TerminalCharset *>(charset), ch).width;
+}
+
 } // namespace
 
-std::vector<TerminalChar> ToTerminalChars(const std::u32string &text, iconv_t toTerminal)
+TerminalChar ToTerminalChar(char32_t ch, iconv_t toTerminal)
 {
-    std::vector<TerminalChar> out;
-    out.reserve(text.size());
-    for (const char32_t ch : text) {
-        if (ch == U'\n') {
-            out.push_back({"\n", 0});
-            continue;
-        }
-        // The text must never drive the terminal, whatever it holds: a C1
-        // control is one to a UTF-8 terminal too.
-        std::string bytes = IsControl(ch) ? std::string() : Convert(toTerminal, ch);
-        if (bytes.empty() || HasControlBytes(bytes))
-            bytes = "?";
-        const int columns = ColumnsOf(bytes);
-        out.push_back({bytes, columns});
-    }
-    return out;
+    // The text must never drive the terminal, whatever it holds: a C1
+    // control is one to a UTF-8 terminal too.
+    std::string bytes = IsControl(ch) ? std::string() : Convert(toTerminal, ch);
+    if (bytes.empty() || HasControlBytes(bytes))
+        bytes = "?";
+    const int columns = ColumnsOf(bytes);
+    return {bytes, columns};
 }
 
 iconv_t OpenTerminalConverter()
@@ -101,4 +106,20 @@ iconv_t OpenTerminalConverter()
     if (cd == NoConverter)
         cd = iconv_open(charset.c_str(), "UTF-8");
     return cd;
+}
+
+std::vector<std::string> TerminalLines(const std::u32string &text, int columns, TerminalCharset &charset)
+{
+    // Scrolled, not clipped: the terminal keeps what goes off its top.
+    const TextLimits limits = {columns, std::size_t(-1), 0};
+    const TextLayout layout = LayoutText(text, limits, MeasureColumns, &charset);
+    std::vector<std::string> lines;
+    lines.reserve(layout.lines.size());
+    for (const TextLine &line : layout.lines) {
+        std::string bytes;
+        for (std::size_t i = line.begin; i < line.end; ++i)
+            bytes += Known(charset, text[i]).bytes;
+        lines.push_back(bytes);
+    }
+    return lines;
 }

@@ -29,7 +29,7 @@ bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double pointSiz
 BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch);
 
 // Draws text[0, length) from x on the baseline y, each run in its own font.
-void DrawText(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int y, const char32_t *text,
+void DrawRuns(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int y, const char32_t *text,
               std::size_t length);
 
 void CloseBoxFonts(BoxFonts &fonts);

@@ -1,5 +1,5 @@
 // The message box on an X display: Xlib for the window, Xft for the text.
-#include "box.h"
+#include "x11_box.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,10 +13,9 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <windows.h>
-
+#include "narrow_text.h"
+#include "text_layout.h"
 #include "x11_fonts.h"
-#include "x11_layout.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ const char *const atomNames[AtomCount] = {
 
 struct Button {
     const char *label;
-    int answer;
+    BoxAnswer answer;
     int x, y, width, height;
 };
 
@@ -67,7 +66,6 @@ struct Box {
     std::string title;
     std::u32string text;
     TextLayout layout;
-    bool ellipsis;
     int padding;
     int lineHeight;
     int width, height;
@@ -103,7 +101,7 @@ int Scaled(double scale, int pixels)
     return std::max(1, int(pixels * scale + 0.5));
 }
 
-int MeasureChar(char32_t ch, void *fonts)
+int MeasureGlyph(char32_t ch, void *fonts)
 {
     return GlyphFor(*static_cast<BoxFonts *>(fonts), ch).advance;
 }
@@ -112,7 +110,7 @@ int MeasureLabel(Box &box, const char *label)
 {
     int width = 0;
     for (const char *p = label; *p; ++p)
-        width += MeasureChar(static_cast<unsigned char>(*p), &box.fonts);
+        width += MeasureGlyph(static_cast<unsigned char>(*p), &box.fonts);
     return width;
 }
 
@@ -141,15 +139,10 @@ void Layout(Box &box, double scale)
     const int maxWidth = std::min(Scaled(scale, 520), screenWidth - 2 * box.padding - Scaled(scale, 40));
     const int maxHeight = screenHeight - Scaled(scale, 64);
     const int maxLines = (maxHeight - 3 * box.padding - buttonHeight) / box.lineHeight;
-    box.layout = WrapText(box.text, std::max(1, maxWidth), std::size_t(std::max(1, maxLines)), MeasureChar, &box.fonts);
-    int textWidth = box.layout.width;
-    box.ellipsis = box.layout.clipped;
-    if (box.ellipsis) {
-        const int ellipsisWidth = MeasureChar(U'\u2026', &box.fonts);
-        TextLine &last = box.layout.lines.back();
-        last = MakeRoomForEllipsis(box.text, last, maxWidth, ellipsisWidth, MeasureChar, &box.fonts);
-        textWidth = std::max(textWidth, last.width + ellipsisWidth);
-    }
+    const TextLimits limits = {std::max(1, maxWidth), std::size_t(std::max(1, maxLines)),
+                               MeasureGlyph(U'\u2026', &box.fonts)};
+    box.layout = LayoutText(box.text, limits, MeasureGlyph, &box.fonts);
+    const int textWidth = box.layout.width;
 
     const int rowWidth = box.buttonCount * buttonWidth + (box.buttonCount - 1) * gap;
     const int contentWidth = std::max({textWidth, rowWidth, Scaled(scale, 220)});
@@ -218,7 +211,7 @@ void SetProperties(Box &box, const std::string &title, int x, int y)
                     reinterpret_cast<const unsigned char *>(&pid), 1);
 }
 
-bool CreateWindow(Box &box, int x, int y)
+bool CreateBoxWindow(Box &box, int x, int y)
 {
     const Window root = RootWindow(box.display, box.screen);
     XSetWindowAttributes attributes;
@@ -275,10 +268,10 @@ void DrawButton(Box &box, int index)
     std::size_t length = 0;
     for (const char *p = button.label; *p && length < 8; ++p)
         label[length++] = static_cast<unsigned char>(*p);
-    DrawText(box.fonts, box.draw, &box.shades[Ink], x, baseline, label, length);
+    DrawRuns(box.fonts, box.draw, &box.shades[Ink], x, baseline, label, length);
     if (box.yesNo) {
         // Y and N answer too: underline them.
-        const int first = MeasureChar(label[0], &box.fonts);
+        const int first = MeasureGlyph(label[0], &box.fonts);
         XftDrawRect(box.draw, &box.shades[Ink], x, baseline + std::max(1, primary->descent / 2), unsigned(first),
                     unsigned(std::max(1, box.lineHeight / 14)));
     }
@@ -290,13 +283,13 @@ void Draw(Box &box)
     const int ascent = box.fonts.fonts[0]->ascent;
     int y = box.padding + ascent;
     for (const TextLine &line : box.layout.lines) {
-        DrawText(box.fonts, box.draw, &box.shades[Ink], box.padding, y, box.text.data() + line.begin,
+        DrawRuns(box.fonts, box.draw, &box.shades[Ink], box.padding, y, box.text.data() + line.begin,
                  line.end - line.begin);
         y += box.lineHeight;
     }
-    if (box.ellipsis) {
+    if (box.layout.clipped) {
         const char32_t ellipsis = U'\u2026';
-        DrawText(box.fonts, box.draw, &box.shades[Ink], box.padding + box.layout.lines.back().width,
+        DrawRuns(box.fonts, box.draw, &box.shades[Ink], box.padding + box.layout.lines.back().width,
                  y - box.lineHeight, &ellipsis, 1);
     }
     for (int i = 0; i < box.buttonCount; ++i)
@@ -348,8 +341,8 @@ void MoveFocus(Box &box, int step)
         DrawButton(box, i);
 }
 
-// The answer a key gives, or 0 for none.
-int OnKey(Box &box, XKeyEvent &key)
+// The answer a key gives, or AnswerNone for none.
+BoxAnswer OnKey(Box &box, XKeyEvent &key)
 {
     char chars[8];
     KeySym sym = NoSymbol;
@@ -363,52 +356,52 @@ int OnKey(Box &box, XKeyEvent &key)
         return box.buttons[box.focus].answer;
     case XK_Tab:
         MoveFocus(box, shift ? -1 : 1);
-        return 0;
+        return AnswerNone;
     case XK_ISO_Left_Tab:
     case XK_Left:
     case XK_Up:
         MoveFocus(box, -1);
-        return 0;
+        return AnswerNone;
     case XK_Right:
     case XK_Down:
         MoveFocus(box, 1);
-        return 0;
+        return AnswerNone;
     case XK_y:
     case XK_Y:
-        return box.yesNo ? IDYES : 0;
+        return box.yesNo ? AnswerYes : AnswerNone;
     case XK_n:
     case XK_N:
-        return box.yesNo ? IDNO : 0;
+        return box.yesNo ? AnswerNo : AnswerNone;
     case XK_Escape:
         // A question has no safe default to fall back on; a notice has.
-        return box.yesNo ? 0 : IDOK;
+        return box.yesNo ? AnswerNone : AnswerOk;
     default:
-        return 0;
+        return AnswerNone;
     }
 }
 
-int OnClientMessage(Box &box, XClientMessageEvent &message)
+BoxAnswer OnClientMessage(Box &box, XClientMessageEvent &message)
 {
     if (message.message_type != box.atoms[WmProtocols] || message.format != 32)
-        return 0;
+        return AnswerNone;
     const Atom protocol = Atom(message.data.l[0]);
     if (protocol == box.atoms[WmDeleteWindow])
-        return box.yesNo ? IDNO : IDOK;
+        return box.yesNo ? AnswerNo : AnswerOk;
     if (protocol == box.atoms[NetWmPing]) {
         const Window root = RootWindow(box.display, box.screen);
         message.window = root;
         XSendEvent(box.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
                    reinterpret_cast<XEvent *>(&message));
     }
-    return 0;
+    return AnswerNone;
 }
 
-int RunEvents(Box &box)
+BoxAnswer RunEvents(Box &box)
 {
     for (;;) {
         XEvent event;
         XNextEvent(box.display, &event);
-        int answer = 0;
+        BoxAnswer answer = AnswerNone;
         switch (event.type) {
         case Expose:
             if (event.xexpose.count == 0)
@@ -450,21 +443,21 @@ int RunEvents(Box &box)
         default:
             break;
         }
-        if (answer != 0)
+        if (answer != AnswerNone)
             return answer;
     }
 }
 
-int RunBox(Box &box, const char *caption, const char *text, unsigned buttons)
+BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons buttons)
 {
     box.screen = DefaultScreen(box.display);
-    box.yesNo = buttons == MB_YESNO;
+    box.yesNo = buttons == ButtonsYesNo;
     if (box.yesNo) {
-        box.buttons[0] = {"Yes", IDYES, 0, 0, 0, 0};
-        box.buttons[1] = {"No", IDNO, 0, 0, 0, 0};
+        box.buttons[0] = {"Yes", AnswerYes, 0, 0, 0, 0};
+        box.buttons[1] = {"No", AnswerNo, 0, 0, 0, 0};
         box.buttonCount = 2;
     } else {
-        box.buttons[0] = {"OK", IDOK, 0, 0, 0, 0};
+        box.buttons[0] = {"OK", AnswerOk, 0, 0, 0, 0};
         box.buttonCount = 1;
     }
     box.focus = 0;
@@ -475,18 +468,18 @@ int RunBox(Box &box, const char *caption, const char *text, unsigned buttons)
     for (; box.shadesAllocated < ShadeCount; ++box.shadesAllocated)
         if (!XftColorAllocName(box.display, visual, colormap, shadeNames[box.shadesAllocated],
                                &box.shades[box.shadesAllocated]))
-            return 0;
+            return AnswerNone;
     const double dpi = ScreenDpi(box.display);
     if (!OpenBoxFonts(box.fonts, box.display, box.screen, 10, dpi))
-        return 0;
-    box.text = PrepareText(NarrowToUtf8(text ? text : ""));
+        return AnswerNone;
+    box.text = PrepareText(NarrowToText(text), 0);
     Layout(box, dpi / 96);
     const int x = (DisplayWidth(box.display, box.screen) - box.width) / 2;
     const int y = (DisplayHeight(box.display, box.screen) - box.height) / 2;
-    if (!CreateWindow(box, x, y))
-        return 0;
+    if (!CreateBoxWindow(box, x, y))
+        return AnswerNone;
     // Kept in the box: a lost connection must find no string pending here.
-    box.title = NarrowToUtf8(caption ? caption : "");
+    box.title = NarrowToUtf8(caption);
     SetProperties(box, box.title, x, y);
     XMapWindow(box.display, box.window);
     return RunEvents(box);
@@ -509,11 +502,11 @@ void CloseBox(Box &box)
 
 } // namespace
 
-int ShowX11Box(const char *caption, const char *text, unsigned buttons)
+bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAnswer &answer)
 {
     Display *const display = XOpenDisplay(nullptr);
     if (display == nullptr)
-        return NoDisplay;
+        return false;
     XSetErrorHandler(IgnoreProtocolError);
     XSetIOErrorHandler(QuietIOError);
     XSetIOErrorExitHandler(display, BackToBox, nullptr);
@@ -522,11 +515,12 @@ int ShowX11Box(const char *caption, const char *text, unsigned buttons)
     if (setjmp(connectionLost) != 0) {
         // The server has gone: the connection and what hangs on it cannot be
         // freed, and the process ends soon anyway.
-        return 0;
+        answer = AnswerNone;
+        return true;
     }
-    const int answer = RunBox(*box, caption, text, buttons);
+    answer = RunBox(*box, caption, text, buttons);
     CloseBox(*box);
     delete box;
     XCloseDisplay(display);
-    return answer;
+    return true;
 }

@@ -1,29 +1,33 @@
-#include "box.h"
+#include "narrow_text.h"
 
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at p (not past end), or 0.
-std::size_t Utf8SequenceLength(const unsigned char *p, const unsigned char *end)
+char32_t DecodeUtf8(const unsigned char *p, const unsigned char *end, std::size_t *length)
 {
+    *length = 0;
     const unsigned char b = p[0];
-    if (b < 0x80)
-        return 1;
-    std::size_t length;
+    if (b < 0x80) {
+        *length = 1;
+        return b;
+    }
+    std::size_t n;
+    char32_t ch;
     unsigned char low = 0x80, high = 0xBF; // range of the second byte
     if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
+        n = 2;
+        ch = b & 0x1F;
     } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
+        n = 3;
+        ch = b & 0x0F;
         if (b == 0xE0)
             low = 0xA0; // no overlong forms
         if (b == 0xED)
             high = 0x9F; // no surrogates
     } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
+        n = 4;
+        ch = b & 0x07;
         if (b == 0xF0)
             low = 0x90;
         if (b == 0xF4)
@@ -31,20 +35,26 @@ std::size_t Utf8SequenceLength(const unsigned char *p, const unsigned char *end)
     } else {
         return 0;
     }
-    if (std::size_t(end - p) < length || p[1] < low || p[1] > high)
+    if (std::size_t(end - p) < n || p[1] < low || p[1] > high)
         return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF)
+    for (std::size_t i = 1; i < n; ++i) {
+        if (i > 1 && (p[i] < 0x80 || p[i] > 0xBF))
             return 0;
-    return length;
+        ch = (ch << 6) | (p[i] & 0x3F);
+    }
+    *length = n;
+    return ch;
 }
+
+namespace {
 
 bool IsUtf8(const char *text, std::size_t size)
 {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     const unsigned char *end = p + size;
     while (p < end) {
-        const std::size_t length = Utf8SequenceLength(p, end);
+        std::size_t length;
+        DecodeUtf8(p, end, &length);
         if (length == 0)
             return false;
         p += length;
@@ -113,4 +123,21 @@ void AppendUtf8(std::string &out, char32_t ch)
         out += char(0x80 | ((ch >> 6) & 0x3F));
         out += char(0x80 | (ch & 0x3F));
     }
+}
+
+std::u32string NarrowToText(const char *text)
+{
+    const std::string utf8 = NarrowToUtf8(text);
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const unsigned char *end = p + utf8.size();
+    std::u32string out;
+    out.reserve(utf8.size());
+    while (p < end) {
+        std::size_t length;
+        const char32_t ch = DecodeUtf8(p, end, &length);
+        // Only the converter's own output can get here, and that is UTF-8.
+        out += length ? ch : U'\uFFFD';
+        p += length ? length : 1;
+    }
+    return out;
 }

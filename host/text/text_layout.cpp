@@ -1,91 +1,20 @@
-#include "x11_layout.h"
+#include "text_layout.h"
 
 namespace {
 
 const int TabColumns = 8;
-
-// Decodes the UTF-8 sequence at text[i] and moves i past it.
-char32_t NextCodePoint(const std::string &text, std::size_t &i)
-{
-    const unsigned char b = text[i];
-    std::size_t length = 1;
-    char32_t ch = b;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        ch = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        ch = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        ch = b & 0x07;
-    } else if (b >= 0x80) {
-        ++i;
-        return U'\uFFFD';
-    }
-    if (length > 1) {
-        if (text.size() - i < length) {
-            ++i;
-            return U'\uFFFD';
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char c = text[i + k];
-            if ((c & 0xC0) != 0x80) {
-                ++i;
-                return U'\uFFFD';
-            }
-            ch = (ch << 6) | (c & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not text.
-        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ch < least[length] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
-            ++i;
-            return U'\uFFFD';
-        }
-    }
-    i += length;
-    return ch;
-}
 
 bool IsBlank(char32_t ch)
 {
     return ch == U' ';
 }
 
-} // namespace
-
-std::u32string PrepareText(const std::string &utf8)
+bool IsControl(char32_t ch)
 {
-    std::u32string out;
-    out.reserve(utf8.size());
-    std::size_t column = 0;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const char32_t ch = NextCodePoint(utf8, i);
-        if (ch == U'\r') {
-            if (i < utf8.size() && utf8[i] == '\n')
-                ++i;
-            out += U'\n';
-            column = 0;
-        } else if (ch == U'\n') {
-            out += U'\n';
-            column = 0;
-        } else if (ch == U'\t') {
-            do {
-                out += U' ';
-                ++column;
-            } while (column % TabColumns != 0);
-        } else if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
-            // Fonts have nothing to draw for these.
-        } else {
-            out += ch;
-            ++column;
-        }
-    }
-    return out;
+    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
 }
 
-TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLines, CharWidth width,
+TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLines, MeasureChar width,
                     void *context)
 {
     TextLayout layout = {{}, 0, false};
@@ -156,8 +85,10 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
     return layout;
 }
 
+// The last line of a clipped layout, shortened so that an ellipsis
+// ellipsisWidth wide still fits within maxWidth after it.
 TextLine MakeRoomForEllipsis(const std::u32string &text, TextLine line, int maxWidth, int ellipsisWidth,
-                             CharWidth width, void *context)
+                             MeasureChar width, void *context)
 {
     TextLine out = {line.begin, line.begin, 0};
     int x = 0;
@@ -171,4 +102,53 @@ TextLine MakeRoomForEllipsis(const std::u32string &text, TextLine line, int maxW
         }
     }
     return out;
+}
+
+} // namespace
+
+std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t ch = text[i];
+        if (ch == U'\r') {
+            if (i + 1 < text.size() && text[i + 1] == U'\n')
+                ++i;
+            out += U'\n';
+            column = 0;
+        } else if (ch == U'\n') {
+            out += U'\n';
+            column = 0;
+        } else if (ch == U'\t') {
+            do {
+                out += U' ';
+                ++column;
+            } while (column % TabColumns != 0);
+        } else if (IsControl(ch)) {
+            // Neither fonts nor terminals have anything harmless to show for
+            // these; the box says what stands in.
+            if (controlShownAs != 0) {
+                out += controlShownAs;
+                ++column;
+            }
+        } else {
+            out += ch;
+            ++column;
+        }
+    }
+    return out;
+}
+
+TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, MeasureChar measure, void *context)
+{
+    TextLayout layout = WrapText(text, limits.maxWidth, limits.maxLines, measure, context);
+    if (layout.clipped) {
+        TextLine &last = layout.lines.back();
+        last = MakeRoomForEllipsis(text, last, limits.maxWidth, limits.ellipsisWidth, measure, context);
+        if (last.width + limits.ellipsisWidth > layout.width)
+            layout.width = last.width + limits.ellipsisWidth;
+    }
+    return layout;
 }

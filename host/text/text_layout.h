@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// How both boxes lay out their text, apart from where it is shown:
+//   NarrowToText (narrow_text.h) → PrepareText → LayoutText (wrap, then clip
+//   with an ellipsis)
+// Widths come from a function the box passes: pixels for X, columns for a
+// terminal.
+
+// The width of one character; context is the caller's own.
+typedef int (*MeasureChar)(char32_t ch, void *context);
+
+// The text as a box lays it out: "\r\n" and a lone "\r" as "\n", tabs as
+// blanks up to the next multiple of eight characters, and every other control
+// character (C0, DEL, C1) as controlShownAs, or dropped when that is 0.
+std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs);
+
+// One line of the box: text[begin, end), width wide without the blanks that
+// end it.
+struct TextLine {
+    std::size_t begin;
+    std::size_t end;
+    int width;
+};
+
+struct TextLayout {
+    std::vector<TextLine> lines;
+    int width;    // of the widest line, with the ellipsis
+    bool clipped; // text was left over when maxLines were full: an ellipsis follows the last line
+};
+
+struct TextLimits {
+    int maxWidth;
+    std::size_t maxLines; // at least one line is always made
+    int ellipsisWidth;    // of what marks a clipped text
+};
+
+// Breaks prepared text into lines at most maxWidth wide: at each "\n", and
+// else at the last blank that fits (the blanks there are dropped) or, for a
+// word wider than the line, inside the word. A character wider than maxWidth
+// gets a line of its own. Stops after maxLines lines, so that the cost is
+// bounded by what the box can show and not by the length of the text; then
+// the last line is shortened so that the ellipsis still fits after it.
+TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, MeasureChar measure, void *context);
