@@ -36,11 +36,18 @@ bool IsControl(char32_t ch)
     return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
 }
 
-bool HasControlBytes(const std::string &bytes)
+// The embeddings, overrides and isolates: on a terminal that runs the
+// bidirectional algorithm they reorder what follows them, the buttons too.
+bool IsBidiControl(char32_t ch)
+{
+    return (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069);
+}
+
+bool HasControlBytes(const std::string &bytes, bool eightBitControls)
 {
     for (const char c : bytes) {
         const unsigned char b = c;
-        if (b < 0x20 || b == 0x7F)
+        if (b < 0x20 || b == 0x7F || (eightBitControls && b >= 0x80 && b <= 0x9F))
             return true;
     }
     return false;
@@ -77,7 +84,7 @@ const TerminalChar &Known(TerminalCharset &charset, char32_t ch)
 {
     auto found = charset.known.find(ch);
     if (found == charset.known.end())
-        found = charset.known.emplace(ch, ToTerminalChar(ch, charset.converter)).first;
+        found = charset.known.emplace(ch, ToTerminalChar(ch, charset)).first;
     return found->second;
 }
 
@@ -88,24 +95,32 @@ int MeasureColumns(char32_t ch, void *charset)
 
 } // namespace
 
-TerminalChar ToTerminalChar(char32_t ch, iconv_t toTerminal)
+TerminalChar ToTerminalChar(char32_t ch, const TerminalCharset &charset)
 {
     // The text must never drive the terminal, whatever it holds: a C1
-    // control is one to a UTF-8 terminal too.
-    std::string bytes = IsControl(ch) ? std::string() : Convert(toTerminal, ch);
-    if (bytes.empty() || HasControlBytes(bytes))
+    // control is one to a UTF-8 terminal too, and in an 8-bit charset a
+    // letter may have a C1 control's byte.
+    std::string bytes = IsControl(ch) || IsBidiControl(ch) ? std::string() : Convert(charset.converter, ch);
+    if (bytes.empty() || HasControlBytes(bytes, charset.eightBitControls))
         bytes = "?";
     const int columns = ColumnsOf(bytes);
     return {bytes, columns};
 }
 
-iconv_t OpenTerminalConverter()
+TerminalCharset OpenTerminalCharset()
 {
-    const std::string charset = nl_langinfo(CODESET);
-    iconv_t cd = iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
+    const std::string name = nl_langinfo(CODESET);
+    iconv_t cd = iconv_open((name + "//TRANSLIT").c_str(), "UTF-8");
     if (cd == NoConverter)
-        cd = iconv_open(charset.c_str(), "UTF-8");
-    return cd;
+        cd = iconv_open(name.c_str(), "UTF-8");
+    return {cd, name != "UTF-8", {}};
+}
+
+void CloseTerminalCharset(TerminalCharset &charset)
+{
+    if (charset.converter != NoConverter)
+        iconv_close(charset.converter);
+    charset.converter = NoConverter;
 }
 
 std::vector<std::string> TerminalLines(const std::u32string &text, int columns, TerminalCharset &charset)

@@ -13,23 +13,29 @@ struct TerminalChar {
     int width;         // columns: 0 for a combining mark, 2 for a wide character
 };
 
-// One character of prepared text in the charset that toTerminal converts to
-// from UTF-8; with no converter ((iconv_t)-1) only ASCII shows. A character
-// the charset lacks shows as "?", and so does a control character (C1 too),
-// or one that would reach the terminal as a control byte. The width is that
-// of the current locale (wcwidth), so it must be the terminal's.
-TerminalChar ToTerminalChar(char32_t ch, iconv_t toTerminal);
-
-// A converter from UTF-8 to the current locale's charset that transliterates
-// what it can, or (iconv_t)-1.
-iconv_t OpenTerminalConverter();
-
-// The converter and what it has made so far: a text has few distinct
-// characters, and each is measured before it is written.
+// How the text reaches the terminal: the converter from UTF-8 to its charset
+// ((iconv_t)-1 when there is none, and then only ASCII shows), and whether
+// that charset is one where the bytes 0x80-0x9F are C1 controls to a terminal
+// that honours 8-bit controls (any but UTF-8). What has been made so far is
+// kept: a text has few distinct characters, and each is measured before it
+// is written.
 struct TerminalCharset {
     iconv_t converter;
+    bool eightBitControls;
     std::unordered_map<char32_t, TerminalChar> known;
 };
+
+// One character of prepared text as the terminal gets it. A character the
+// charset lacks shows as "?", and so does anything that could drive the
+// terminal: a control character (C1 too), a bidirectional embedding, override
+// or isolate, or a character whose bytes hold a control byte. The width is
+// that of the current locale (wcwidth), so it must be the terminal's.
+TerminalChar ToTerminalChar(char32_t ch, const TerminalCharset &charset);
+
+// The converter and the controls of the current locale's charset; the
+// converter transliterates what it can.
+TerminalCharset OpenTerminalCharset();
+void CloseTerminalCharset(TerminalCharset &charset);
 
 // The text, prepared, wrapped to columns: one string of terminal bytes a line.
 std::vector<std::string> TerminalLines(const std::u32string &text, int columns, TerminalCharset &charset);

@@ -2,15 +2,17 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "command_line.h"
+#include "ending_signals.h"
 
-static void OpenStandardDescriptors()
+namespace {
+
+void OpenStandardDescriptors()
 {
     // A closed 0, 1 or 2 would be taken by the next descriptor opened, the X
     // connection say, and the answer line would go there. Fill them first.
@@ -24,11 +26,32 @@ static void OpenStandardDescriptors()
     }
 }
 
+// Nothing goes to standard error, whatever the libraries underneath think of
+// their failures (fontconfig's missing configuration, Xlib's refused
+// authorisation, the server's reasons): their words go nowhere instead.
+void SilenceStandardError()
+{
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet < 0) {
+        // No /dev/null to speak into: a closed descriptor 2 is no better, as
+        // the next one opened would take its place.
+        std::_Exit(0);
+    }
+    if (quiet != STDERR_FILENO) {
+        dup2(quiet, STDERR_FILENO);
+        close(quiet);
+    }
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Before anything else, so that no signal can end us with a status of
+    // its own or half-way through.
+    CatchEndingSignals();
     OpenStandardDescriptors();
-    // A reader that has gone makes the write fail quietly instead of killing us.
-    std::signal(SIGPIPE, SIG_IGN);
+    SilenceStandardError();
     SetCommandLineFromArgv(argc, argv);
     // WinMain's lpCmdLine is read by neither program: both take CommandTail(),
     // which follows the raw line. Computing it here only to be ignored would

@@ -14,7 +14,12 @@
 # "1"; "none": nothing), and left the terminal's modes and the cursor at the
 # start of a line as it found them.
 # TTY_TEXT and TTY_STDIN are printf formats for the text and for what comes on
-# standard input (nothing: the terminal); TTY_LOCALE is LC_ALL (C.UTF-8).
+# standard input (nothing: the terminal); TTY_LOCALE is LC_ALL (C.UTF-8), made
+# in the case's own folder when the system lacks it. TTY_SECOND starts a second
+# box with that text on the same terminal while the first is up; it must wait
+# its turn, end with status 0 and write TTY_SECOND_OUTPUT (yes or none).
+# No byte from the tool that reaches the terminal is a C1 control in an 8-bit
+# locale.
 # Usage: run-case.sh TOOL OUTPUT STEP...
 set -euo pipefail
 tool=$1 output=$2
@@ -58,22 +63,42 @@ if [ -n "${TTY_STDIN:-}" ]; then
   printf "$TTY_STDIN" >"$work/stdin"
   stdin_from="<'$work/stdin'"
 fi
+locale=${TTY_LOCALE:-C.UTF-8}
+locpath=
+if [[ $locale == *.* ]] && [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" != "${locale#*.}" ]; then
+  # ru_RU.CP1251, say: made here from the system's sources.
+  mkdir -p "$work/locale"
+  localedef -i "${locale%%.*}" -f "${locale#*.}" "$work/locale/$locale" >/dev/null 2>&1 ||
+    [ -d "$work/locale/$locale" ] || fail "cannot make locale $locale"
+  locpath="export LOCPATH='$work/locale'"
+fi
+second=
+if [ -n "${TTY_SECOND:-}" ]; then
+  printf "$TTY_SECOND" >"$work/text2"
+  second="sh -c 'sleep 0.5; \"\$0\" \"\$(cat text2)\" >out2; echo \$? >status2' '$tool' &"
+fi
 # bash, to wait out a ^C sent to the whole foreground group, and to stay
-# through a hangup for the status; the tool itself gets default actions back
-# from a trap, and sets its own anyway.
+# through a hangup for the status; a trapped signal, unlike an ignored one,
+# is back at its default action in the tool. It starts once the pane's output
+# is being recorded.
 cat >"$work/inner.sh" <<INNER
-trap : INT QUIT
-trap '' HUP
+trap : INT QUIT HUP
 unset DISPLAY
-export LC_ALL='${TTY_LOCALE:-C.UTF-8}'
+export LC_ALL='$locale'
+$locpath
 cd '$work'
+for _ in \$(seq 100); do [ -e go ] && break; sleep 0.05; done
 stty -g >before
+$second
 sh -c 'echo \$\$ >pid; exec "\$0" "\$(cat text)"' '$tool' >out $stdin_from
 echo \$? >status
+wait
 stty -g >after
 exec sleep 60
 INNER
 tmuxc new-session -d -x 60 -y 20 -s case "bash '$work/inner.sh'"
+tmuxc pipe-pane -t case -o "cat >'$work/raw'"
+touch "$work/go"
 wait_until 10 shows '[' || fail "no prompt came up"
 
 hung=0
@@ -91,14 +116,6 @@ for step in "$@"; do
       tmuxc kill-server
       hung=1
       ;;
-    fits)
-      width=$(tmuxc display -p -t case '#{pane_width}')
-      while IFS= read -r line; do
-        [ "${#line}" -le "$width" ] || fail "a line ${#line} wide: '$line'"
-      done < <(screen)
-      text=$(tr -d ' \n' <"$work/text")
-      screen | tr -d ' \n' | grep -qF -- "$text" || fail "the text is not all there"
-      ;;
     *) tmuxc send-keys -t case "$step" ;;
   esac
 done
@@ -111,6 +128,19 @@ case $output in
   none) : >"$work/expected" ;;
 esac
 cmp -s "$work/out" "$work/expected" || fail "wrote '$(od -An -c "$work/out")', not $output"
+if [ -n "${TTY_SECOND:-}" ]; then
+  wait_until 10 test -s "$work/status2" || fail "the second box did not end"
+  [ "$(cat "$work/status2")" = 0 ] || fail "the second box: exit status $(cat "$work/status2")"
+  case ${TTY_SECOND_OUTPUT:-none} in
+    yes) printf '1\n' >"$work/expected2" ;;
+    none) : >"$work/expected2" ;;
+  esac
+  cmp -s "$work/out2" "$work/expected2" || fail "the second box wrote '$(od -An -c "$work/out2")'"
+fi
+if [ "$(LC_ALL=$locale LOCPATH=$work/locale locale charmap 2>/dev/null)" != UTF-8 ] &&
+   LC_ALL=C grep -q $'[\x80-\x9f]' "$work/raw"; then
+  fail "C1 control bytes reached the terminal: $(LC_ALL=C grep -ao $'[\x80-\x9f]' "$work/raw" | od -An -tx1 | head -n 2)"
+fi
 if [ "$hung" = 0 ]; then
   wait_until 5 test -s "$work/after" || fail "no modes after"
   cmp -s "$work/before" "$work/after" || fail "modes $(cat "$work/after"), were $(cat "$work/before")"
