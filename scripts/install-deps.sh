@@ -4,7 +4,7 @@
 set -euo pipefail
 
 want=(cmake g++ clang libclang-rt-14-dev libgtest-dev
-      g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb xdotool x11-utils imagemagick
+      g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb xdotool x11-utils xauth imagemagick
       libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk locales tmux)
 
 missing=()
