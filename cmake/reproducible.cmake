@@ -15,6 +15,9 @@ if(NOT SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH must be seconds since 1970, not '${SOURCE_DATE_EPOCH}'")
 endif()
 
+# string(TIMESTAMP) and CPack's archives take it from here.
+set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE_EPOCH})
+
 # Neither the source nor the build folder may end up in a binary (__FILE__,
 # debug information).
 add_compile_options(
