@@ -1,6 +1,10 @@
 # add_tool(NAME): one of the two programs. On Windows a GUI-subsystem
 # executable that needs no DLL beyond KERNEL32, USER32 and msvcrt; elsewhere
 # the same sources on the host layer.
+if(WIN32)
+  include(sign)
+endif()
+
 function(add_tool name)
   if(WIN32)
     add_executable(${name} WIN32 main.cpp ${name}.rc)
@@ -15,6 +19,7 @@ function(add_tool name)
     set_source_files_properties(${name}.rc PROPERTIES
       OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/resources/tool.rc;${PROJECT_SOURCE_DIR}/resources/tools.manifest")
     target_link_libraries(${name} PRIVATE message_request)
+    sign_tool(${name})
     install(TARGETS ${name} RUNTIME DESTINATION bin)
   else()
     add_executable(${name} main.cpp)
