@@ -4,8 +4,7 @@
 //   box_answerer.exe ANSWER...     ANSWER: yes, no or ok
 //
 // For each answer it waits for a visible dialog box of another process,
-// prints its text as one line (bytes outside printable ASCII as \xHH),
-// presses the button and waits for the box to go. A box that does not come
+// prints its text as one line, in the ANSI code page, presses the button and waits for the box to go. A box that does not come
 // prints "(no box)" and ends the run with status 1.
 #include <windows.h>
 
@@ -47,18 +46,7 @@ std::string Shown(HWND control)
 {
     char buffer[4096] = "";
     const int length = control ? GetWindowTextA(control, buffer, sizeof buffer) : 0;
-    std::string out;
-    for (int i = 0; i < length; ++i) {
-        const unsigned char c = buffer[i];
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out += char(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
+    return std::string(buffer, length > 0 ? length : 0);
 }
 
 } // namespace
