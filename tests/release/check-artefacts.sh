@@ -18,8 +18,8 @@ when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M')
 
 # The zip: its members in order, each with the release's time.
 [ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = "askyn.exe tellok.exe README.txt SHA256SUMS " ] || no "zip members: $(unzip -Z1 "$zip" | tr '\n' ' ')"
-# DOS times have a resolution of two seconds.
-even=$(date -u -d "@$((epoch / 2 * 2))" '+%Y%m%d.%H%M%S')
+# DOS times have a resolution of two seconds; zip rounds an odd second up.
+even=$(date -u -d "@$(((epoch + 1) / 2 * 2))" '+%Y%m%d.%H%M%S')
 unzip -Z -T "$zip" | awk -v t="$even" '/^-/ && $7 != t { bad = 1 } END { exit bad }' || no "zip member times are not $even"
 unzip -q "$zip" -d "$tmp/zip" || no "cannot unzip $zip"
 (cd "$tmp/zip" && tr -d '\r' < SHA256SUMS | sha256sum --quiet -c -) || no "the zip's SHA256SUMS does not match its files"
