@@ -3,7 +3,7 @@
 # it only calls apt-get when something is missing.
 set -euo pipefail
 
-want=(cmake g++ clang libclang-rt-14-dev libgtest-dev
+want=(cmake g++ clang libclang-rt-14-dev libgtest-dev git zip unzip dpkg-dev lintian osslsigncode openssl
       g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb xdotool x11-utils xauth imagemagick
       libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk locales tmux)
 

@@ -14,3 +14,5 @@ cmake --workflow --preset linux
 cmake --workflow --preset linux-sanitize
 # The same native build with g++, whose warnings differ from clang's.
 cmake --workflow --preset linux-gcc
+# The release: both targets twice, compared, packed and checked (lintian too).
+cmake --workflow --preset release

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds a release twice, in two folders and a second apart, checks that both
+# give the same bytes, and leaves the artefacts and their checksums in DIST.
+#   release.sh SOURCE WORK DIST VERSION     (SOURCE_DATE_EPOCH in the environment)
+set -euo pipefail
+src=$1 work=$2 dist=$3 version=$4
+: "${SOURCE_DATE_EPOCH:?the release time (seconds since 1970) must be set}"
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
+umask 022
+name=askyn-tellok
+zip_name=$name-$version-win32.zip
+deb_name=${name}_${version}_amd64.deb
+
+# build_once DIR: both builds in DIR, the zip and the .deb in DIR/out.
+build_once() {
+  local dir=$1
+  rm -rf "$dir"
+  cmake -S "$src" -B "$dir/windows" --toolchain "$src/cmake/i686-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --build "$dir/windows" -j 8 --target askyn tellok
+  cmake --install "$dir/windows" --prefix "$dir/stage" >/dev/null
+
+  # The zip: fixed members in a fixed order, with one mode and one time.
+  local z=$dir/zip
+  mkdir -p "$z" "$dir/out"
+  cp "$dir/stage/bin/askyn.exe" "$dir/stage/bin/tellok.exe" "$dir/windows/README.txt" "$z/"
+  (cd "$z" && sha256sum askyn.exe tellok.exe README.txt | sed 's/$/\r/' > SHA256SUMS)
+  chmod 644 "$z"/*
+  touch -d "@$SOURCE_DATE_EPOCH" "$z"/*
+  (cd "$z" && zip -X -D -q "$dir/out/$zip_name" askyn.exe tellok.exe README.txt SHA256SUMS)
+
+  cmake -S "$src" -B "$dir/linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+  cmake --build "$dir/linux" -j 8 --target askyn tellok man_pages package_docs
+  (cd "$dir/linux" && cpack -G DEB -B "$dir/linux/package" >/dev/null)
+  cp "$dir/linux/package/$deb_name" "$dir/out/"
+}
+
+build_once "$work/a"
+sleep 1
+build_once "$work/second-build"
+
+same=0
+for f in "$zip_name" "$deb_name"; do
+  cmp "$work/a/out/$f" "$work/second-build/out/$f" || { echo "release: $f differs between two builds" >&2; same=1; }
+done
+for f in askyn.exe tellok.exe; do
+  cmp "$work/a/stage/bin/$f" "$work/second-build/stage/bin/$f" || { echo "release: $f differs between two builds" >&2; same=1; }
+done
+[ $same -eq 0 ] || exit 1
+
+rm -rf "$dist"
+mkdir -p "$dist"
+cp "$work/a/out/$zip_name" "$work/a/out/$deb_name" "$dist/"
+(cd "$dist" && sha256sum "$deb_name" "$zip_name" > SHA256SUMS)
+echo "release $version in $dist:"
+(cd "$dist" && ls -l --time-style=+ "$deb_name" "$zip_name" SHA256SUMS && cat SHA256SUMS)
