@@ -17,7 +17,7 @@ build_once() {
   rm -rf "$dir"
   cmake -S "$src" -B "$dir/windows" --toolchain "$src/cmake/i686-w64-mingw32.cmake" \
     -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-  cmake --build "$dir/windows" -j 8 --target askyn tellok
+  cmake --build "$dir/windows" --target askyn tellok
   cmake --install "$dir/windows" --prefix "$dir/stage" >/dev/null
 
   # The zip: fixed members in a fixed order, with one mode and one time.
@@ -31,7 +31,7 @@ build_once() {
 
   cmake -S "$src" -B "$dir/linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-  cmake --build "$dir/linux" -j 8 --target askyn tellok man_pages package_docs
+  cmake --build "$dir/linux" --target askyn tellok man_pages package_docs
   (cd "$dir/linux" && cpack -G DEB -B "$dir/linux/package" >/dev/null)
   cp "$dir/linux/package/$deb_name" "$dir/out/"
 }
