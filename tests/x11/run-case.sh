@@ -94,17 +94,12 @@ expect_output() {
   return 0
 }
 
-# Where the box draws its buttons: a row centred at the bottom, the row 14 px
-# above the bottom edge and 27 px high at 96 dpi, Yes left of the centre and
-# No right of it.
+# The middle of a button, where the box's own geometry puts it in a window of
+# the box's real size; "outside" is a point on no button.
 button_point() {
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  local y=$((HEIGHT - 27))
   case $1 in
-    yes) echo $((WIDTH / 2 - 40)) $y ;;
-    no) echo $((WIDTH / 2 + 40)) $y ;;
-    ok) echo $((WIDTH / 2)) $y ;;
     outside) echo 5 5 ;;
+    *) "$probe" button "$win" "$1" || fail "x11_probe button $1" ;;
   esac
 }
 
@@ -116,10 +111,20 @@ dark_pixels() {
     -format '%[fx:int((1-mean)*w*h+0.5)]' info:
 }
 
-# The start of the first line of text, the same size in every box.
-text_area() {
-  import -window "$win" "$work/$1.png" || fail "no screenshot"
-  convert "$work/$1.png" -crop 120x24+0+8 +repage "$work/$1-text.png"
+# text_line NAME: the box's first line of text as $work/NAME.png: the top
+# left of the window above the buttons, the same part of every small box.
+text_line() {
+  import -window "$win" "$work/$1-window.png" || fail "no screenshot"
+  convert "$work/$1-window.png" -crop 240x40+0+0 +repage "$work/$1.png" || fail "no crop"
+  [ "$(convert "$work/$1.png" -colorspace gray -threshold 50% -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" \
+    -gt 30 ] || fail "nothing drawn for $1"
+}
+
+# same NAME NAME: the two pictures are equal pixel for pixel.
+same() {
+  local differing
+  differing=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)
+  [ "${differing%% *}" = 0 ]
 }
 
 case $name in
@@ -158,7 +163,8 @@ case $name in
         up) still_up "$previous" ;;
         key:*) xdotool key "${step#key:}" || fail "xdotool key" ;;
         press:* | release:*)
-          read -r x y < <(button_point "${step#*:}")
+          point=$(button_point "${step#*:}") || exit 1
+          read -r x y <<<"$point"
           xdotool mousemove --window "$win" "$x" "$y" || fail "xdotool mousemove"
           sleep 0.05
           if [ "${step%%:*}" = press ]; then xdotool mousedown 1; else xdotool mouseup 1; fi
@@ -282,28 +288,28 @@ case $name in
     ;;
 
   scripts)
-    # Cyrillic in Windows-1251 and CJK in UTF-8 are drawn; CJK differs from
-    # characters no font has, so the fallback font is found.
+    # Each text is drawn and its first line kept as a picture. Cyrillic in
+    # Windows-1251 must look exactly like the same words in UTF-8, and unlike
+    # both the Latin-1 reading of its bytes and as many characters that no
+    # font has (U+10FFFD): so missing glyphs or mojibake fail. CJK, which
+    # only a fallback font has, must not look like missing glyphs either.
     start_xvfb
-    start askyn "$(printf '\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xF4\xE0\xE9\xEB?')"
-    find_box askyn
-    [ "$(dark_pixels)" -gt 150 ] || fail "no Cyrillic text drawn"
-    xdotool key n
-    wait_exit 3
-    expect_output none
-    shots=0
-    # U+10FFFD, a private character no font draws.
-    for text in 日本語の文章 "$(printf '\xF4\x8F\xBF\xBD%.0s' 1 2 3 4 5 6)"; do
-      start askyn "$text"
+    missing=$(printf '\xF4\x8F\xBF\xBD%.0s' $(seq 13))
+    names=(cp1251 utf8 latin1 missing13 cjk missing6)
+    texts=("$(printf '\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xF4\xE0\xE9\xEB?')" 'Удалить файл?' 'Óäàëèòü ôàéë?'
+      "$missing" 日本語の文章 "${missing:0:6}")
+    for i in "${!names[@]}"; do
+      start askyn "${texts[$i]}"
       find_box askyn
-      [ "$(dark_pixels)" -gt 150 ] || fail "nothing drawn for $text"
-      text_area "shot$((++shots))"
-      xdotool key y
+      text_line "${names[$i]}"
+      xdotool key n
       wait_exit 3
-      expect_output yes
+      expect_output none
     done
-    differing=$(compare -metric AE "$work/shot1-text.png" "$work/shot2-text.png" null: 2>&1)
-    [ "${differing%% *}" -gt 100 ] 2>/dev/null || fail "CJK looks like missing glyphs ($differing pixels differ)"
+    same cp1251 utf8 || fail "Windows-1251 Cyrillic is not drawn as the same text in UTF-8"
+    same cp1251 latin1 && fail "Windows-1251 Cyrillic is drawn as Latin-1 mojibake"
+    same cp1251 missing13 && fail "Windows-1251 Cyrillic is drawn as missing glyphs"
+    same cjk missing6 && fail "CJK is drawn as missing glyphs"
     ;;
 
   *)

@@ -1,5 +1,8 @@
 // What the X11 tests and the benchmark need that xdotool does not do:
 //   x11_probe close WINDOW        asks WINDOW to close as a window manager does
+//   x11_probe button WINDOW yes|no|ok
+//                                 prints the middle of that button of the box
+//                                 WINDOW, from the box's own fonts and geometry
 //   x11_probe launch PROGRAM ...  starts PROGRAM and prints, in milliseconds
 //                                 from exec, when its first window was mapped
 //                                 and when something was first drawn in it
@@ -14,6 +17,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x11_metrics.h"
 
 namespace {
 
@@ -35,6 +40,27 @@ int Close(Display *display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
+    return 0;
+}
+
+int PrintButton(Display *display, Window window, const char *name)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return 1;
+    const bool ok = std::strcmp(name, "ok") == 0;
+    const BoxButtons buttons = ok ? ButtonsOk : ButtonsYesNo;
+    const int index = std::strcmp(name, "no") == 0 ? 1 : 0;
+    const int screen = DefaultScreen(display);
+    const double dpi = ScreenDpi(display);
+    BoxFonts fonts = {};
+    if (!OpenFontsForBox(fonts, display, screen, dpi))
+        return 1;
+    const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons);
+    BoxRect places[2];
+    PlaceButtons(metrics, attributes.width, attributes.height, places);
+    std::printf("%d %d\n", places[index].x + places[index].width / 2, places[index].y + places[index].height / 2);
+    CloseBoxFonts(fonts);
     return 0;
 }
 
@@ -116,7 +142,7 @@ int Launch(Display *display, char **argv)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_probe close WINDOW | launch PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "usage: x11_probe close WINDOW | button WINDOW yes|no|ok | launch PROGRAM [ARG...]\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -127,6 +153,8 @@ int main(int argc, char **argv)
     XSetErrorHandler(IgnoreError);
     if (std::strcmp(argv[1], "close") == 0)
         return Close(display, Window(std::strtoul(argv[2], nullptr, 0)));
+    if (std::strcmp(argv[1], "button") == 0 && argc == 4)
+        return PrintButton(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3]);
     if (std::strcmp(argv[1], "launch") == 0)
         return Launch(display, argv + 2);
     std::fprintf(stderr, "x11_probe: unknown command %s\n", argv[1]);
