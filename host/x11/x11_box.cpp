@@ -19,6 +19,7 @@
 #include "x11_fonts.h"
 #include "x11_geometry.h"
 #include "x11_metrics.h"
+#include "x11_unseen.h"
 
 namespace {
 
@@ -471,7 +472,7 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
     const double dpi = ScreenDpi(box.display);
     if (!OpenFontsForBox(box.fonts, box.display, box.screen, dpi))
         return AnswerNone;
-    box.text = PrepareText(NarrowToText(text), 0);
+    box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0), MaxZeroWidthRun, MeasureGlyph, &box.fonts);
     Layout(box, dpi);
     if (!CreateBoxWindow(box))
         return AnswerNone;

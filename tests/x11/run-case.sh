@@ -287,6 +287,27 @@ case $name in
     expect_output yes
     ;;
 
+  zero-width)
+    # Lines that nothing wraps: 200k zero-width spaces, and 195k combining
+    # marks on three letters (an argument holds at most 128 KiB). The box
+    # comes up and answers, with nothing on standard error.
+    start_xvfb
+    zwsp=$(printf '\u200b%.0s' $(seq 40000))
+    acute=$(printf '\u0301%.0s' $(seq 65000))
+    for kind in zwsp marks; do
+      if [ "$kind" = zwsp ]; then
+        start askyn "$zwsp" "$zwsp" "$zwsp" "$zwsp" "$zwsp"
+      else
+        start askyn "a$acute" "b$acute" "c$acute"
+      fi
+      find_box askyn
+      xdotool key y
+      wait_exit 5
+      expect_output yes
+      [ -s "$work/err" ] && fail "$kind: something on standard error"
+    done
+    ;;
+
   scripts)
     # Each text is drawn and its first line kept as a picture. Cyrillic in
     # Windows-1251 must look exactly like the same words in UTF-8, and unlike
