@@ -5,7 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <system_error>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -499,11 +503,65 @@ void CloseBox(Box &box)
         XDestroyWindow(box.display, box.window);
 }
 
+// XOpenDisplay has no time limit of its own: a display that accepts the
+// connection and never answers would hang the tool for ever. Past this, the
+// display counts as none.
+const int ConnectMilliseconds = 5000;
+
+void Connect(int done)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (write(done, &display, sizeof display) != ssize_t(sizeof display) && display)
+        XCloseDisplay(display);
+    close(done);
+}
+
+long long NowMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// The display, or null when there is none or it has not answered in time.
+// The connection is made on a thread of its own, so that it can be waited for
+// with a limit; one that is late is left behind, as the process ends soon.
+Display *OpenDisplayInTime()
+{
+    int done[2];
+    if (pipe2(done, O_CLOEXEC) != 0)
+        return nullptr;
+    try {
+        std::thread(Connect, done[1]).detach();
+    } catch (const std::system_error &) {
+        close(done[0]);
+        close(done[1]);
+        return nullptr;
+    }
+    pollfd answer = {done[0], POLLIN, 0};
+    const long long deadline = NowMilliseconds() + ConnectMilliseconds;
+    for (;;) {
+        const long long left = deadline - NowMilliseconds();
+        if (left <= 0)
+            return nullptr; // the thread may still write: done[0] stays open
+        const timespec wait = {time_t(left / 1000), long(left % 1000) * 1000000};
+        const int ready = ppoll(&answer, 1, &wait, nullptr);
+        if (ready > 0)
+            break;
+        if (ready < 0 && errno != EINTR)
+            return nullptr;
+    }
+    Display *display = nullptr;
+    const bool received = read(done[0], &display, sizeof display) == ssize_t(sizeof display);
+    close(done[0]);
+    return received ? display : nullptr;
+}
+
 } // namespace
 
 bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAnswer &answer)
 {
-    Display *const display = XOpenDisplay(nullptr);
+    Display *const display = OpenDisplayInTime();
     if (display == nullptr)
         return false;
     XSetErrorHandler(OnProtocolError);

@@ -259,6 +259,54 @@ case $name in
     done
     ;;
 
+  mute-display)
+    # A display that accepts the connection and then says nothing, or answers
+    # with a setup reply that never ends: the connection is given up within
+    # its time limit (5 s), which counts as no display; with no terminal to
+    # fall back on (setsid), the tool ends with status 0, no output and
+    # nothing on standard error.
+    for mode in silent garbage; do
+      python3 - "$mode" 3>"$work/fake" <<'PY_END' &
+import os, socket, sys, time
+mode = sys.argv[1]
+for n in range(100, 1000):
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", 6000 + n))
+    except OSError:
+        s.close()
+        continue
+    break
+s.listen(4)
+os.write(3, b"%d\n" % n)
+os.close(3)
+s.settimeout(30)
+c, _ = s.accept()
+if mode == "garbage":
+    # "Success", protocol 11.0, then a length of 65535 words never sent.
+    c.sendall(b"\x01\x00\x0b\x00\x00\x00\xff\xff" + b"\x7f" * 64)
+time.sleep(30)
+PY_END
+      fake_pid=$!
+      for _ in $(seq 200); do
+        grep -q '^[0-9][0-9]*$' "$work/fake" 2>/dev/null && break
+        sleep 0.025
+      done
+      number=$(cat "$work/fake")
+      [ -n "$number" ] || fail "$mode: the fake display did not start"
+      start=$(date +%s%N)
+      DISPLAY=127.0.0.1:$number timeout 12 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
+      status=$?
+      elapsed=$((($(date +%s%N) - start) / 1000000))
+      kill "$fake_pid" 2>/dev/null
+      wait "$fake_pid" 2>/dev/null
+      [ "$status" -eq 0 ] || fail "$mode: exit status $status after $elapsed ms"
+      expect_output none
+      [ -s "$work/err" ] && fail "$mode: something on standard error"
+      [ "$elapsed" -lt 9000 ] || fail "$mode: took $elapsed ms"
+    done
+    ;;
+
   server-killed)
     # The X server ends under the box: the box answers nothing, status 0.
     start_xvfb
