@@ -81,6 +81,7 @@ struct Box {
     int pressed; // the button under a held mouse button, or -1
     bool yesNo;
     bool activated;
+    bool gone; // the window was destroyed under the box
 };
 
 // Set by the error handler when the server refused a request the box needs.
@@ -426,6 +427,13 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
         return AnswerNone;
     case ClientMessage:
         return OnClientMessage(box, event.xclient);
+    case DestroyNotify:
+        // Another client has destroyed the window: nobody can answer now.
+        if (event.xdestroywindow.window == box.window) {
+            box.window = None;
+            box.gone = true;
+        }
+        return AnswerNone;
     case MappingNotify:
         XRefreshKeyboardMapping(&event.xmapping);
         return AnswerNone;
@@ -444,7 +452,7 @@ BoxAnswer RunEvents(Box &box)
             XEvent event;
             XNextEvent(box.display, &event);
             const BoxAnswer answer = OnEvent(box, event);
-            if (requestFailed)
+            if (requestFailed || box.gone)
                 return AnswerNone;
             if (answer != AnswerNone)
                 return answer;

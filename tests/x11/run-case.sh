@@ -215,6 +215,24 @@ case $name in
     expect_output none
     ;;
 
+  destroyed)
+    # Another client destroys the box's window (the probe, or xdotool
+    # windowclose): that is an end without an answer, not a hang.
+    start_xvfb
+    for how in probe xdotool; do
+      start askyn Destroy me.
+      find_box askyn
+      if [ "$how" = probe ]; then
+        "$probe" destroy "$win" || fail "x11_probe destroy"
+      else
+        xdotool windowclose "$win" || fail "xdotool windowclose"
+      fi
+      wait_exit 3
+      expect_output none
+      [ -s "$work/err" ] && fail "$how: something on standard error"
+    done
+    ;;
+
   stdout-closed)
     # The answer line has nowhere to go; it must not go to the X connection.
     start_xvfb

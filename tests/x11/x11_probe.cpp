@@ -1,5 +1,6 @@
 // What the X11 tests and the benchmark need that xdotool does not do:
 //   x11_probe close WINDOW        asks WINDOW to close as a window manager does
+//   x11_probe destroy WINDOW      destroys WINDOW, as another client may
 //   x11_probe button WINDOW yes|no|ok
 //                                 prints the middle of that button of the box
 //                                 WINDOW, from the box's own fonts and geometry
@@ -142,7 +143,7 @@ int Launch(Display *display, char **argv)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_probe close WINDOW | button WINDOW yes|no|ok | launch PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "usage: x11_probe close|destroy WINDOW | button WINDOW yes|no|ok | launch PROGRAM [ARG...]\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -153,6 +154,11 @@ int main(int argc, char **argv)
     XSetErrorHandler(IgnoreError);
     if (std::strcmp(argv[1], "close") == 0)
         return Close(display, Window(std::strtoul(argv[2], nullptr, 0)));
+    if (std::strcmp(argv[1], "destroy") == 0) {
+        XDestroyWindow(display, Window(std::strtoul(argv[2], nullptr, 0)));
+        XSync(display, False);
+        return 0;
+    }
     if (std::strcmp(argv[1], "button") == 0 && argc == 4)
         return PrintButton(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3]);
     if (std::strcmp(argv[1], "launch") == 0)
