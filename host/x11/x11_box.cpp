@@ -392,6 +392,12 @@ BoxAnswer OnClientMessage(Box &box, XClientMessageEvent &message)
 // What one event does to the box; the answer it gives, or AnswerNone.
 BoxAnswer OnEvent(Box &box, XEvent &event)
 {
+    // Any client can send a key or a click with XSendEvent, focused or not,
+    // and would answer for the user; the server marks those. Real input,
+    // XTEST's included, is not marked; client messages always are.
+    const bool input = event.type == KeyPress || event.type == ButtonPress || event.type == ButtonRelease;
+    if (input && event.xany.send_event)
+        return AnswerNone;
     switch (event.type) {
     case Expose:
         // The picture is whole in the canvas: only copy it again.

@@ -176,6 +176,31 @@ case $name in
     expect_output "$expected"
     ;;
 
+  synthetic)
+    # synthetic key|click: input that another client sends with XSendEvent
+    # to the box while it does not have the focus (xdotool key --window, a
+    # click the probe sends on Yes) answers nothing, twice over; real input
+    # after it, once the box has the focus again, still does. (xdotool uses
+    # XTEST, real input, for a window that has the focus.)
+    start_xvfb
+    start askyn Only from the user.
+    find_box askyn
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    xdotool windowfocus "$root" || fail "focus to the root"
+    for _ in 1 2; do
+      if [ "$1" = key ]; then
+        xdotool key --window "$win" y || fail "xdotool key --window (the box may have answered)"
+      else
+        "$probe" send-click "$win" yes || fail "x11_probe send-click"
+      fi
+      still_up "a synthetic $1"
+    done
+    xdotool windowfocus --sync "$win" || fail "focus back to the box"
+    xdotool key y
+    wait_exit 3
+    expect_output yes
+    ;;
+
   properties)
     # The title in UTF-8 from the Windows-1251 caption, the class naming the
     # tool, a dialog, centred on the screen and of one fixed size.
