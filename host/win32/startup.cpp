@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "command_line.h"
+#include "ending_signals.h"
 
 static void OpenStandardDescriptors()
 {
@@ -26,6 +27,7 @@ static void OpenStandardDescriptors()
 
 int main(int argc, char **argv)
 {
+    CatchEndingSignals();
     OpenStandardDescriptors();
     // A reader that has gone makes the write fail quietly instead of killing us.
     std::signal(SIGPIPE, SIG_IGN);

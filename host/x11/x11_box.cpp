@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "ending_signals.h"
 #include "narrow_text.h"
 #include "text_layout.h"
 #include "x11_fonts.h"
@@ -448,24 +449,37 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
     }
 }
 
+// Whether an ending signal has come, let in now if it is waiting: a wait
+// that returns because the connection is ready leaves a signal that came with
+// it blocked, and the events that came with it must not answer first.
+bool Ended()
+{
+    const timespec now = {0, 0};
+    ppoll(nullptr, 0, &now, EndingSignalsOpen());
+    return EndingSignalCame();
+}
+
 BoxAnswer RunEvents(Box &box)
 {
     pollfd connection = {ConnectionNumber(box.display), POLLIN, 0};
     for (;;) {
+        if (Ended())
+            return AnswerNone;
         // XPending sends what the last events drew and reads what has come;
         // an error it reads is handled before it returns.
         while (XPending(box.display) > 0) {
             XEvent event;
             XNextEvent(box.display, &event);
             const BoxAnswer answer = OnEvent(box, event);
-            if (requestFailed || box.gone)
+            if (requestFailed || box.gone || EndingSignalCame())
                 return AnswerNone;
             if (answer != AnswerNone)
                 return answer;
         }
         if (requestFailed)
             return AnswerNone;
-        if (ppoll(&connection, 1, nullptr, nullptr) < 0 && errno != EINTR)
+        // The only wait: the ending signals come in here and nowhere else.
+        if (ppoll(&connection, 1, nullptr, EndingSignalsOpen()) < 0 && errno != EINTR)
             return AnswerNone;
     }
 }
@@ -559,10 +573,10 @@ Display *OpenDisplayInTime()
         if (left <= 0)
             return nullptr; // the thread may still write: done[0] stays open
         const timespec wait = {time_t(left / 1000), long(left % 1000) * 1000000};
-        const int ready = ppoll(&answer, 1, &wait, nullptr);
+        const int ready = ppoll(&answer, 1, &wait, EndingSignalsOpen());
         if (ready > 0)
             break;
-        if (ready < 0 && errno != EINTR)
+        if ((ready < 0 && errno != EINTR) || EndingSignalCame())
             return nullptr;
     }
     Display *display = nullptr;
@@ -576,8 +590,14 @@ Display *OpenDisplayInTime()
 bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAnswer &answer)
 {
     Display *const display = OpenDisplayInTime();
-    if (display == nullptr)
+    if (display == nullptr) {
+        // An ending signal while connecting ends the box, not just this try.
+        if (EndingSignalCame()) {
+            answer = AnswerNone;
+            return true;
+        }
         return false;
+    }
     XSetErrorHandler(OnProtocolError);
     XSetIOErrorHandler(OnConnectionLost);
     Box box = {};

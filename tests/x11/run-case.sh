@@ -258,6 +258,20 @@ case $name in
     done
     ;;
 
+  signal)
+    # signal NAME: an ending signal to the box answers nothing, status 0.
+    # A background job of a shell without job control starts with SIGINT and
+    # SIGQUIT ignored, which the tool rightly keeps: give it their defaults.
+    start_xvfb
+    env --default-signal=INT,QUIT "$askyn" Signal me. >"$work/out" 2>"$work/err" &
+    tool_pid=$!
+    find_box askyn
+    kill -s "$1" "$tool_pid" || fail "kill -s $1"
+    wait_exit 3
+    expect_output none
+    [ -s "$work/err" ] && fail "SIG$1: something on standard error"
+    ;;
+
   stdout-closed)
     # The answer line has nowhere to go; it must not go to the X connection.
     start_xvfb
