@@ -3,19 +3,28 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <system_error>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "ending_signals.h"
 #include "narrow_text.h"
 #include "text_layout.h"
 #include "x11_fonts.h"
+#include "x11_geometry.h"
+#include "x11_metrics.h"
+#include "x11_unseen.h"
 
 namespace {
 
@@ -43,7 +52,7 @@ const char *const atomNames[AtomCount] = {
 struct Button {
     const char *label;
     BoxAnswer answer;
-    int x, y, width, height;
+    BoxRect place;
 };
 
 enum Shade { Background, Face, Edge, FocusEdge, FocusFace, PressedFace, Ink, ShadeCount };
@@ -51,54 +60,63 @@ enum Shade { Background, Face, Edge, FocusEdge, FocusFace, PressedFace, Ink, Sha
 const char *const shadeNames[ShadeCount] = {"#ececec", "#f8f8f8", "#8c8c8c", "#2a6ad0",
                                             "#dde8fa", "#c8d2e2", "#1e1e1e"};
 
-// Everything the box owns. It lives on the heap so that nothing with a
-// destructor is pending in the frames a lost connection jumps out of.
+// Everything the box owns.
 struct Box {
     Display *display;
     int screen;
     Window window;
+    Pixmap canvas; // the whole box is drawn here, then copied in one request
     GC gc;
     XftDraw *draw;
     Atom atoms[AtomCount];
     XftColor shades[ShadeCount];
     int shadesAllocated;
     BoxFonts fonts;
-    std::string title;
     std::u32string text;
     TextLayout layout;
-    int padding;
+    BoxGeometry geometry;
     int lineHeight;
-    int width, height;
     Button buttons[2];
     int buttonCount;
     int focus;
     int pressed; // the button under a held mouse button, or -1
     bool yesNo;
     bool activated;
+    bool gone; // the window was destroyed under the box
 };
 
-std::jmp_buf connectionLost;
+// Set by the error handler when the server refused a request the box needs.
+bool requestFailed;
 
-int IgnoreProtocolError(Display *, XErrorEvent *)
+struct ExpectedError {
+    unsigned char request;
+    unsigned char error;
+};
+
+// The errors that are no reason to give up, each for its own reason.
+const ExpectedError expectedErrors[] = {
+    // The focus is asked for on the first MapNotify; a window manager may
+    // have unmapped or reparented the box by the time the server sees it.
+    {X_SetInputFocus, BadMatch},
+};
+
+int OnProtocolError(Display *, XErrorEvent *error)
 {
-    // A focus request on a window not yet viewable, say: nothing to act on.
+    for (const ExpectedError &expected : expectedErrors)
+        if (error->request_code == expected.request && error->error_code == expected.error)
+            return 0;
+    // Any other means the box is not what it should be: give up without an
+    // answer.
+    requestFailed = true;
     return 0;
 }
 
-int QuietIOError(Display *)
+int OnConnectionLost(Display *)
 {
-    return 0;
-}
-
-void BackToBox(Display *, void *)
-{
-    // Xlib would end the process with status 1; the box answers 0 instead.
-    std::longjmp(connectionLost, 1);
-}
-
-int Scaled(double scale, int pixels)
-{
-    return std::max(1, int(pixels * scale + 0.5));
+    // Nothing is written to standard output while the box is up, so ending
+    // here gives what a box that could not go on must: no answer, status 0.
+    // Xlib itself would end with status 1.
+    std::_Exit(0);
 }
 
 int MeasureGlyph(char32_t ch, void *fonts)
@@ -106,57 +124,17 @@ int MeasureGlyph(char32_t ch, void *fonts)
     return GlyphFor(*static_cast<BoxFonts *>(fonts), ch).advance;
 }
 
-int MeasureLabel(Box &box, const char *label)
+void Layout(Box &box, double dpi)
 {
-    int width = 0;
-    for (const char *p = label; *p; ++p)
-        width += MeasureGlyph(static_cast<unsigned char>(*p), &box.fonts);
-    return width;
-}
-
-double ScreenDpi(Display *display)
-{
-    // The desktop's Xft.dpi, as HiDPI set-ups give it; 96 without one.
-    const char *value = XGetDefault(display, "Xft", "dpi");
-    const double dpi = value ? std::atof(value) : 0;
-    return dpi >= 48 && dpi <= 480 ? dpi : 96;
-}
-
-void Layout(Box &box, double scale)
-{
-    XftFont *primary = box.fonts.fonts[0];
-    const int screenWidth = DisplayWidth(box.display, box.screen);
-    const int screenHeight = DisplayHeight(box.display, box.screen);
-    box.padding = Scaled(scale, 14);
-    box.lineHeight = primary->ascent + primary->descent;
-    const int gap = Scaled(scale, 8);
-    const int buttonHeight = box.lineHeight + Scaled(scale, 12);
-    int buttonWidth = Scaled(scale, 84);
-    for (int i = 0; i < box.buttonCount; ++i)
-        buttonWidth = std::max(buttonWidth, MeasureLabel(box, box.buttons[i].label) + Scaled(scale, 24));
-
-    // Room for the window manager's frame around the box.
-    const int maxWidth = std::min(Scaled(scale, 520), screenWidth - 2 * box.padding - Scaled(scale, 40));
-    const int maxHeight = screenHeight - Scaled(scale, 64);
-    const int maxLines = (maxHeight - 3 * box.padding - buttonHeight) / box.lineHeight;
-    const TextLimits limits = {std::max(1, maxWidth), std::size_t(std::max(1, maxLines)),
-                               MeasureGlyph(U'\u2026', &box.fonts)};
+    const BoxButtons buttons = box.yesNo ? ButtonsYesNo : ButtonsOk;
+    const BoxMetrics metrics = MeasureBox(box.fonts, box.display, box.screen, dpi, buttons);
+    const BoxTextRoom room = RoomForText(metrics);
+    box.lineHeight = metrics.lineHeight;
+    const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
     box.layout = LayoutText(box.text, limits, MeasureGlyph, &box.fonts);
-    const int textWidth = box.layout.width;
-
-    const int rowWidth = box.buttonCount * buttonWidth + (box.buttonCount - 1) * gap;
-    const int contentWidth = std::max({textWidth, rowWidth, Scaled(scale, 220)});
-    box.width = std::min(contentWidth + 2 * box.padding, screenWidth);
-    box.height = std::min(int(box.layout.lines.size()) * box.lineHeight + 3 * box.padding + buttonHeight, screenHeight);
-    int x = (box.width - rowWidth) / 2;
-    for (int i = 0; i < box.buttonCount; ++i) {
-        Button &button = box.buttons[i];
-        button.x = x;
-        button.y = box.height - box.padding - buttonHeight;
-        button.width = buttonWidth;
-        button.height = buttonHeight;
-        x += buttonWidth + gap;
-    }
+    box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
+    for (int i = 0; i < box.buttonCount; ++i)
+        box.buttons[i].place = box.geometry.buttons[i];
 }
 
 void SetText(Box &box, Atom property, const std::string &utf8)
@@ -165,7 +143,7 @@ void SetText(Box &box, Atom property, const std::string &utf8)
                     reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
 }
 
-void SetProperties(Box &box, const std::string &title, int x, int y)
+void SetProperties(Box &box, const std::string &title)
 {
     SetText(box, box.atoms[NetWmName], title);
     SetText(box, box.atoms[NetWmIconName], title);
@@ -187,10 +165,10 @@ void SetProperties(Box &box, const std::string &title, int x, int y)
     XSizeHints *size = XAllocSizeHints();
     if (size) {
         size->flags = PPosition | PSize | PMinSize | PMaxSize;
-        size->x = x;
-        size->y = y;
-        size->min_width = size->max_width = size->width = box.width;
-        size->min_height = size->max_height = size->height = box.height;
+        size->x = box.geometry.window.x;
+        size->y = box.geometry.window.y;
+        size->min_width = size->max_width = size->width = box.geometry.window.width;
+        size->min_height = size->max_height = size->height = box.geometry.window.height;
         XSetWMNormalHints(box.display, box.window, size);
         XFree(size);
     }
@@ -211,20 +189,23 @@ void SetProperties(Box &box, const std::string &title, int x, int y)
                     reinterpret_cast<const unsigned char *>(&pid), 1);
 }
 
-bool CreateBoxWindow(Box &box, int x, int y)
+bool CreateBoxWindow(Box &box)
 {
     const Window root = RootWindow(box.display, box.screen);
+    const BoxRect &place = box.geometry.window;
     XSetWindowAttributes attributes;
     attributes.background_pixel = box.shades[Background].pixel;
     attributes.event_mask =
         ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-    box.window = XCreateWindow(box.display, root, x, y, unsigned(box.width), unsigned(box.height), 0,
-                               CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
+    box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
+                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
                                &attributes);
     if (box.window == None)
         return false;
     box.gc = XCreateGC(box.display, box.window, 0, nullptr);
-    box.draw = XftDrawCreate(box.display, box.window, DefaultVisual(box.display, box.screen),
+    box.canvas = XCreatePixmap(box.display, box.window, unsigned(place.width), unsigned(place.height),
+                               unsigned(DefaultDepth(box.display, box.screen)));
+    box.draw = XftDrawCreate(box.display, box.canvas, DefaultVisual(box.display, box.screen),
                              DefaultColormap(box.display, box.screen));
     return box.draw != nullptr;
 }
@@ -232,38 +213,40 @@ bool CreateBoxWindow(Box &box, int x, int y)
 void Fill(Box &box, Shade shade, int x, int y, int width, int height)
 {
     XSetForeground(box.display, box.gc, box.shades[shade].pixel);
-    XFillRectangle(box.display, box.window, box.gc, x, y, unsigned(std::max(0, width)),
+    XFillRectangle(box.display, box.canvas, box.gc, x, y, unsigned(std::max(0, width)),
                    unsigned(std::max(0, height)));
 }
 
-void Frame(Box &box, Shade shade, int x, int y, int width, int height, int thickness)
+void Frame(Box &box, Shade shade, const BoxRect &r, int thickness)
 {
-    Fill(box, shade, x, y, width, thickness);
-    Fill(box, shade, x, y + height - thickness, width, thickness);
-    Fill(box, shade, x, y, thickness, height);
-    Fill(box, shade, x + width - thickness, y, thickness, height);
+    Fill(box, shade, r.x, r.y, r.width, thickness);
+    Fill(box, shade, r.x, r.y + r.height - thickness, r.width, thickness);
+    Fill(box, shade, r.x, r.y, thickness, r.height);
+    Fill(box, shade, r.x + r.width - thickness, r.y, thickness, r.height);
 }
 
 void DrawButton(Box &box, int index)
 {
     const Button &button = box.buttons[index];
+    const BoxRect &place = button.place;
     const bool focused = index == box.focus;
     const Shade face = index == box.pressed ? PressedFace : focused ? FocusFace : Face;
-    Fill(box, face, button.x, button.y, button.width, button.height);
+    Fill(box, face, place.x, place.y, place.width, place.height);
     // The focus shows as a thick coloured frame with a thin line inside, so
     // that it reads in grey-scale too.
     if (focused) {
-        const int thick = std::max(2, box.padding / 7);
-        Frame(box, FocusEdge, button.x, button.y, button.width, button.height, thick);
-        Frame(box, Edge, button.x + thick + 1, button.y + thick + 1, button.width - 2 * thick - 2,
-              button.height - 2 * thick - 2, 1);
+        const int thick = std::max(2, box.geometry.padding / 7);
+        Frame(box, FocusEdge, place, thick);
+        const BoxRect inner = {place.x + thick + 1, place.y + thick + 1, place.width - 2 * thick - 2,
+                               place.height - 2 * thick - 2};
+        Frame(box, Edge, inner, 1);
     } else {
-        Frame(box, Edge, button.x, button.y, button.width, button.height, 1);
+        Frame(box, Edge, place, 1);
     }
     XftFont *primary = box.fonts.fonts[0];
-    const int labelWidth = MeasureLabel(box, button.label);
-    const int x = button.x + (button.width - labelWidth) / 2;
-    const int baseline = button.y + (button.height - box.lineHeight) / 2 + primary->ascent;
+    const int labelWidth = MeasureLabel(box.fonts, button.label);
+    const int x = place.x + (place.width - labelWidth) / 2;
+    const int baseline = place.y + (place.height - box.lineHeight) / 2 + primary->ascent;
     char32_t label[8];
     std::size_t length = 0;
     for (const char *p = button.label; *p && length < 8; ++p)
@@ -277,23 +260,35 @@ void DrawButton(Box &box, int index)
     }
 }
 
+// Shows the finished picture in one request, so that no half-drawn state is
+// ever seen.
+void Present(Box &box)
+{
+    const BoxRect &place = box.geometry.window;
+    XCopyArea(box.display, box.canvas, box.window, box.gc, 0, 0, unsigned(place.width), unsigned(place.height), 0,
+              0);
+}
+
 void Draw(Box &box)
 {
-    Fill(box, Background, 0, 0, box.width, box.height);
+    const BoxRect &place = box.geometry.window;
+    Fill(box, Background, 0, 0, place.width, place.height);
     const int ascent = box.fonts.fonts[0]->ascent;
-    int y = box.padding + ascent;
+    const BoxRect &block = box.geometry.text;
+    int y = block.y + ascent;
     for (const TextLine &line : box.layout.lines) {
-        DrawRuns(box.fonts, box.draw, &box.shades[Ink], box.padding, y, box.text.data() + line.begin,
+        DrawRuns(box.fonts, box.draw, &box.shades[Ink], block.x, y, box.text.data() + line.begin,
                  line.end - line.begin);
         y += box.lineHeight;
     }
     if (box.layout.clipped) {
         const char32_t ellipsis = U'\u2026';
-        DrawRuns(box.fonts, box.draw, &box.shades[Ink], box.padding + box.layout.lines.back().width,
+        DrawRuns(box.fonts, box.draw, &box.shades[Ink], block.x + box.layout.lines.back().width,
                  y - box.lineHeight, &ellipsis, 1);
     }
     for (int i = 0; i < box.buttonCount; ++i)
         DrawButton(box, i);
+    Present(box);
 }
 
 void Activate(Box &box)
@@ -327,7 +322,7 @@ void Activate(Box &box)
 int ButtonAt(const Box &box, int x, int y)
 {
     for (int i = 0; i < box.buttonCount; ++i) {
-        const Button &b = box.buttons[i];
+        const BoxRect &b = box.buttons[i].place;
         if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height)
             return i;
     }
@@ -337,8 +332,7 @@ int ButtonAt(const Box &box, int x, int y)
 void MoveFocus(Box &box, int step)
 {
     box.focus = (box.focus + step + box.buttonCount) % box.buttonCount;
-    for (int i = 0; i < box.buttonCount; ++i)
-        DrawButton(box, i);
+    Draw(box);
 }
 
 // The answer a key gives, or AnswerNone for none.
@@ -396,55 +390,97 @@ BoxAnswer OnClientMessage(Box &box, XClientMessageEvent &message)
     return AnswerNone;
 }
 
+// What one event does to the box; the answer it gives, or AnswerNone.
+BoxAnswer OnEvent(Box &box, XEvent &event)
+{
+    // Any client can send a key or a click with XSendEvent, focused or not,
+    // and would answer for the user; the server marks those. Real input,
+    // XTEST's included, is not marked; client messages always are.
+    const bool input = event.type == KeyPress || event.type == ButtonPress || event.type == ButtonRelease;
+    if (input && event.xany.send_event)
+        return AnswerNone;
+    switch (event.type) {
+    case Expose:
+        // The picture is whole in the canvas: only copy it again.
+        if (event.xexpose.count == 0)
+            Present(box);
+        return AnswerNone;
+    case MapNotify:
+        if (!box.activated && event.xmap.window == box.window) {
+            box.activated = true;
+            Activate(box);
+        }
+        return AnswerNone;
+    case KeyPress:
+        return OnKey(box, event.xkey);
+    case ButtonPress:
+        if (event.xbutton.button == Button1) {
+            box.pressed = ButtonAt(box, event.xbutton.x, event.xbutton.y);
+            if (box.pressed >= 0)
+                box.focus = box.pressed;
+            Draw(box);
+        }
+        return AnswerNone;
+    case ButtonRelease:
+        if (event.xbutton.button == Button1 && box.pressed >= 0) {
+            // Only a release on the button that was pressed presses it.
+            const int released = ButtonAt(box, event.xbutton.x, event.xbutton.y);
+            const int pressed = box.pressed;
+            box.pressed = -1;
+            Draw(box);
+            if (released == pressed)
+                return box.buttons[released].answer;
+        }
+        return AnswerNone;
+    case ClientMessage:
+        return OnClientMessage(box, event.xclient);
+    case DestroyNotify:
+        // Another client has destroyed the window: nobody can answer now.
+        if (event.xdestroywindow.window == box.window) {
+            box.window = None;
+            box.gone = true;
+        }
+        return AnswerNone;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&event.xmapping);
+        return AnswerNone;
+    default:
+        return AnswerNone;
+    }
+}
+
+// Whether an ending signal has come, let in now if it is waiting: a wait
+// that returns because the connection is ready leaves a signal that came with
+// it blocked, and the events that came with it must not answer first.
+bool Ended()
+{
+    const timespec now = {0, 0};
+    ppoll(nullptr, 0, &now, EndingSignalsOpen());
+    return EndingSignalCame();
+}
+
 BoxAnswer RunEvents(Box &box)
 {
+    pollfd connection = {ConnectionNumber(box.display), POLLIN, 0};
     for (;;) {
-        XEvent event;
-        XNextEvent(box.display, &event);
-        BoxAnswer answer = AnswerNone;
-        switch (event.type) {
-        case Expose:
-            if (event.xexpose.count == 0)
-                Draw(box);
-            break;
-        case MapNotify:
-            if (!box.activated && event.xmap.window == box.window) {
-                box.activated = true;
-                Activate(box);
-            }
-            break;
-        case KeyPress:
-            answer = OnKey(box, event.xkey);
-            break;
-        case ButtonPress:
-            if (event.xbutton.button == Button1) {
-                box.pressed = ButtonAt(box, event.xbutton.x, event.xbutton.y);
-                if (box.pressed >= 0)
-                    box.focus = box.pressed;
-                Draw(box);
-            }
-            break;
-        case ButtonRelease:
-            if (event.xbutton.button == Button1 && box.pressed >= 0) {
-                // Only a release on the button that was pressed presses it.
-                const int released = ButtonAt(box, event.xbutton.x, event.xbutton.y);
-                if (released == box.pressed)
-                    answer = box.buttons[released].answer;
-                box.pressed = -1;
-                Draw(box);
-            }
-            break;
-        case ClientMessage:
-            answer = OnClientMessage(box, event.xclient);
-            break;
-        case MappingNotify:
-            XRefreshKeyboardMapping(&event.xmapping);
-            break;
-        default:
-            break;
+        if (Ended())
+            return AnswerNone;
+        // XPending sends what the last events drew and reads what has come;
+        // an error it reads is handled before it returns.
+        while (XPending(box.display) > 0) {
+            XEvent event;
+            XNextEvent(box.display, &event);
+            const BoxAnswer answer = OnEvent(box, event);
+            if (requestFailed || box.gone || EndingSignalCame())
+                return AnswerNone;
+            if (answer != AnswerNone)
+                return answer;
         }
-        if (answer != AnswerNone)
-            return answer;
+        if (requestFailed)
+            return AnswerNone;
+        // The only wait: the ending signals come in here and nowhere else.
+        if (ppoll(&connection, 1, nullptr, EndingSignalsOpen()) < 0 && errno != EINTR)
+            return AnswerNone;
     }
 }
 
@@ -452,14 +488,10 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
 {
     box.screen = DefaultScreen(box.display);
     box.yesNo = buttons == ButtonsYesNo;
-    if (box.yesNo) {
-        box.buttons[0] = {"Yes", AnswerYes, 0, 0, 0, 0};
-        box.buttons[1] = {"No", AnswerNo, 0, 0, 0, 0};
-        box.buttonCount = 2;
-    } else {
-        box.buttons[0] = {"OK", AnswerOk, 0, 0, 0, 0};
-        box.buttonCount = 1;
-    }
+    box.buttonCount = BoxButtonCount(buttons);
+    const BoxAnswer answers[2] = {box.yesNo ? AnswerYes : AnswerOk, AnswerNo};
+    for (int i = 0; i < box.buttonCount; ++i)
+        box.buttons[i] = {BoxButtonLabel(buttons, i), answers[i], {0, 0, 0, 0}};
     box.focus = 0;
     box.pressed = -1;
     XInternAtoms(box.display, const_cast<char **>(atomNames), AtomCount, False, box.atoms);
@@ -470,17 +502,14 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
                                &box.shades[box.shadesAllocated]))
             return AnswerNone;
     const double dpi = ScreenDpi(box.display);
-    if (!OpenBoxFonts(box.fonts, box.display, box.screen, 10, dpi))
+    if (!OpenFontsForBox(box.fonts, box.display, box.screen, dpi))
         return AnswerNone;
-    box.text = PrepareText(NarrowToText(text), 0);
-    Layout(box, dpi / 96);
-    const int x = (DisplayWidth(box.display, box.screen) - box.width) / 2;
-    const int y = (DisplayHeight(box.display, box.screen) - box.height) / 2;
-    if (!CreateBoxWindow(box, x, y))
+    box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0), MaxZeroWidthRun, MeasureGlyph, &box.fonts);
+    Layout(box, dpi);
+    if (!CreateBoxWindow(box))
         return AnswerNone;
-    // Kept in the box: a lost connection must find no string pending here.
-    box.title = NarrowToUtf8(caption);
-    SetProperties(box, box.title, x, y);
+    Draw(box);
+    SetProperties(box, NarrowToUtf8(caption));
     XMapWindow(box.display, box.window);
     return RunEvents(box);
 }
@@ -494,33 +523,87 @@ void CloseBox(Box &box)
     for (int i = 0; i < box.shadesAllocated; ++i)
         XftColorFree(box.display, visual, colormap, &box.shades[i]);
     CloseBoxFonts(box.fonts);
+    if (box.canvas != None)
+        XFreePixmap(box.display, box.canvas);
     if (box.gc)
         XFreeGC(box.display, box.gc);
     if (box.window != None)
         XDestroyWindow(box.display, box.window);
 }
 
+// XOpenDisplay has no time limit of its own: a display that accepts the
+// connection and never answers would hang the tool for ever. Past this, the
+// display counts as none.
+const int ConnectMilliseconds = 5000;
+
+void Connect(int done)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (write(done, &display, sizeof display) != ssize_t(sizeof display) && display)
+        XCloseDisplay(display);
+    close(done);
+}
+
+long long NowMilliseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// The display, or null when there is none or it has not answered in time.
+// The connection is made on a thread of its own, so that it can be waited for
+// with a limit; one that is late is left behind, as the process ends soon.
+Display *OpenDisplayInTime()
+{
+    int done[2];
+    if (pipe2(done, O_CLOEXEC) != 0)
+        return nullptr;
+    try {
+        std::thread(Connect, done[1]).detach();
+    } catch (const std::system_error &) {
+        close(done[0]);
+        close(done[1]);
+        return nullptr;
+    }
+    pollfd answer = {done[0], POLLIN, 0};
+    const long long deadline = NowMilliseconds() + ConnectMilliseconds;
+    for (;;) {
+        const long long left = deadline - NowMilliseconds();
+        if (left <= 0)
+            return nullptr; // the thread may still write: done[0] stays open
+        const timespec wait = {time_t(left / 1000), long(left % 1000) * 1000000};
+        const int ready = ppoll(&answer, 1, &wait, EndingSignalsOpen());
+        if (ready > 0)
+            break;
+        if ((ready < 0 && errno != EINTR) || EndingSignalCame())
+            return nullptr;
+    }
+    Display *display = nullptr;
+    const bool received = read(done[0], &display, sizeof display) == ssize_t(sizeof display);
+    close(done[0]);
+    return received ? display : nullptr;
+}
+
 } // namespace
 
 bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAnswer &answer)
 {
-    Display *const display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    Display *const display = OpenDisplayInTime();
+    if (display == nullptr) {
+        // An ending signal while connecting ends the box, not just this try.
+        if (EndingSignalCame()) {
+            answer = AnswerNone;
+            return true;
+        }
         return false;
-    XSetErrorHandler(IgnoreProtocolError);
-    XSetIOErrorHandler(QuietIOError);
-    XSetIOErrorExitHandler(display, BackToBox, nullptr);
-    Box *const box = new Box();
-    box->display = display;
-    if (setjmp(connectionLost) != 0) {
-        // The server has gone: the connection and what hangs on it cannot be
-        // freed, and the process ends soon anyway.
-        answer = AnswerNone;
-        return true;
     }
-    answer = RunBox(*box, caption, text, buttons);
-    CloseBox(*box);
-    delete box;
+    XSetErrorHandler(OnProtocolError);
+    XSetIOErrorHandler(OnConnectionLost);
+    Box box = {};
+    box.display = display;
+    answer = RunBox(box, caption, text, buttons);
+    CloseBox(box);
     XCloseDisplay(display);
     return true;
 }

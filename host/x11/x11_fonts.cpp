@@ -1,5 +1,7 @@
 #include "x11_fonts.h"
 
+#include <algorithm>
+
 namespace {
 
 int Advance(Display *display, XftFont *font, char32_t ch)
@@ -45,12 +47,26 @@ int FindFallback(BoxFonts &fonts, char32_t ch)
     return -1;
 }
 
+// The most glyphs one XftDrawString32 may carry. Its request holds 4 bytes a
+// glyph, 8 more every few hundred glyphs and a header; a request longer than
+// the server's maximum makes Xlib abort. A few thousand glyphs per request
+// are no slower than more.
+std::size_t GlyphsPerDraw(Display *display)
+{
+    long units = XExtendedMaxRequestSize(display);
+    if (units == 0)
+        units = XMaxRequestSize(display);
+    const long glyphs = (units * 4 - 64) / 8;
+    return std::size_t(std::max(1L, std::min(glyphs, 4096L)));
+}
+
 } // namespace
 
 bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double pointSize, double dpi)
 {
     fonts.display = display;
     fonts.sorted = nullptr;
+    fonts.glyphsPerDraw = GlyphsPerDraw(display);
     fonts.request = FcPatternCreate();
     if (fonts.request == nullptr)
         return false;
@@ -97,7 +113,7 @@ void DrawRuns(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int 
         const int font = GlyphFor(fonts, text[i]).font;
         std::size_t end = i;
         int runWidth = 0;
-        while (end < length) {
+        while (end < length && end - i < fonts.glyphsPerDraw) {
             const BoxGlyph glyph = GlyphFor(fonts, text[end]);
             if (glyph.font != font)
                 break;

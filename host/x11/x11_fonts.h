@@ -20,6 +20,7 @@ struct BoxFonts {
     std::vector<int> openedSorted;   // for each font of sorted, its index in fonts or -1
     std::vector<XftFont *> fonts;    // fonts[0] is the primary font
     std::unordered_map<char32_t, BoxGlyph> glyphs;
+    std::size_t glyphsPerDraw; // the most one drawing request may carry
 };
 
 // Opens the primary font at pointSize for dpi. False when there is none.
@@ -28,7 +29,8 @@ bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double pointSiz
 // Which font draws ch and how far it advances; fonts[0] when none has it.
 BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch);
 
-// Draws text[0, length) from x on the baseline y, each run in its own font.
+// Draws text[0, length) from x on the baseline y, each run in its own font,
+// in requests the server takes whatever the length.
 void DrawRuns(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int y, const char32_t *text,
               std::size_t length);
 

@@ -94,17 +94,12 @@ expect_output() {
   return 0
 }
 
-# Where the box draws its buttons: a row centred at the bottom, the row 14 px
-# above the bottom edge and 27 px high at 96 dpi, Yes left of the centre and
-# No right of it.
+# The middle of a button, where the box's own geometry puts it in a window of
+# the box's real size; "outside" is a point on no button.
 button_point() {
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  local y=$((HEIGHT - 27))
   case $1 in
-    yes) echo $((WIDTH / 2 - 40)) $y ;;
-    no) echo $((WIDTH / 2 + 40)) $y ;;
-    ok) echo $((WIDTH / 2)) $y ;;
     outside) echo 5 5 ;;
+    *) "$probe" button "$win" "$1" || fail "x11_probe button $1" ;;
   esac
 }
 
@@ -116,10 +111,20 @@ dark_pixels() {
     -format '%[fx:int((1-mean)*w*h+0.5)]' info:
 }
 
-# The start of the first line of text, the same size in every box.
-text_area() {
-  import -window "$win" "$work/$1.png" || fail "no screenshot"
-  convert "$work/$1.png" -crop 120x24+0+8 +repage "$work/$1-text.png"
+# text_line NAME: the box's first line of text as $work/NAME.png: the top
+# left of the window above the buttons, the same part of every small box.
+text_line() {
+  import -window "$win" "$work/$1-window.png" || fail "no screenshot"
+  convert "$work/$1-window.png" -crop 240x40+0+0 +repage "$work/$1.png" || fail "no crop"
+  [ "$(convert "$work/$1.png" -colorspace gray -threshold 50% -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" \
+    -gt 30 ] || fail "nothing drawn for $1"
+}
+
+# same NAME NAME: the two pictures are equal pixel for pixel.
+same() {
+  local differing
+  differing=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)
+  [ "${differing%% *}" = 0 ]
 }
 
 case $name in
@@ -158,7 +163,8 @@ case $name in
         up) still_up "$previous" ;;
         key:*) xdotool key "${step#key:}" || fail "xdotool key" ;;
         press:* | release:*)
-          read -r x y < <(button_point "${step#*:}")
+          point=$(button_point "${step#*:}") || exit 1
+          read -r x y <<<"$point"
           xdotool mousemove --window "$win" "$x" "$y" || fail "xdotool mousemove"
           sleep 0.05
           if [ "${step%%:*}" = press ]; then xdotool mousedown 1; else xdotool mouseup 1; fi
@@ -168,6 +174,31 @@ case $name in
     done
     wait_exit 3
     expect_output "$expected"
+    ;;
+
+  synthetic)
+    # synthetic key|click: input that another client sends with XSendEvent
+    # to the box while it does not have the focus (xdotool key --window, a
+    # click the probe sends on Yes) answers nothing, twice over; real input
+    # after it, once the box has the focus again, still does. (xdotool uses
+    # XTEST, real input, for a window that has the focus.)
+    start_xvfb
+    start askyn Only from the user.
+    find_box askyn
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    xdotool windowfocus "$root" || fail "focus to the root"
+    for _ in 1 2; do
+      if [ "$1" = key ]; then
+        xdotool key --window "$win" y || fail "xdotool key --window (the box may have answered)"
+      else
+        "$probe" send-click "$win" yes || fail "x11_probe send-click"
+      fi
+      still_up "a synthetic $1"
+    done
+    xdotool windowfocus --sync "$win" || fail "focus back to the box"
+    xdotool key y
+    wait_exit 3
+    expect_output yes
     ;;
 
   properties)
@@ -207,6 +238,38 @@ case $name in
     "$probe" close "$win" || fail "x11_probe close"
     wait_exit 3
     expect_output none
+    ;;
+
+  destroyed)
+    # Another client destroys the box's window (the probe, or xdotool
+    # windowclose): that is an end without an answer, not a hang.
+    start_xvfb
+    for how in probe xdotool; do
+      start askyn Destroy me.
+      find_box askyn
+      if [ "$how" = probe ]; then
+        "$probe" destroy "$win" || fail "x11_probe destroy"
+      else
+        xdotool windowclose "$win" || fail "xdotool windowclose"
+      fi
+      wait_exit 3
+      expect_output none
+      [ -s "$work/err" ] && fail "$how: something on standard error"
+    done
+    ;;
+
+  signal)
+    # signal NAME: an ending signal to the box answers nothing, status 0.
+    # A background job of a shell without job control starts with SIGINT and
+    # SIGQUIT ignored, which the tool rightly keeps: give it their defaults.
+    start_xvfb
+    env --default-signal=INT,QUIT "$askyn" Signal me. >"$work/out" 2>"$work/err" &
+    tool_pid=$!
+    find_box askyn
+    kill -s "$1" "$tool_pid" || fail "kill -s $1"
+    wait_exit 3
+    expect_output none
+    [ -s "$work/err" ] && fail "SIG$1: something on standard error"
     ;;
 
   stdout-closed)
@@ -253,6 +316,54 @@ case $name in
     done
     ;;
 
+  mute-display)
+    # A display that accepts the connection and then says nothing, or answers
+    # with a setup reply that never ends: the connection is given up within
+    # its time limit (5 s), which counts as no display; with no terminal to
+    # fall back on (setsid), the tool ends with status 0, no output and
+    # nothing on standard error.
+    for mode in silent garbage; do
+      python3 - "$mode" 3>"$work/fake" <<'PY_END' &
+import os, socket, sys, time
+mode = sys.argv[1]
+for n in range(100, 1000):
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", 6000 + n))
+    except OSError:
+        s.close()
+        continue
+    break
+s.listen(4)
+os.write(3, b"%d\n" % n)
+os.close(3)
+s.settimeout(30)
+c, _ = s.accept()
+if mode == "garbage":
+    # "Success", protocol 11.0, then a length of 65535 words never sent.
+    c.sendall(b"\x01\x00\x0b\x00\x00\x00\xff\xff" + b"\x7f" * 64)
+time.sleep(30)
+PY_END
+      fake_pid=$!
+      for _ in $(seq 200); do
+        grep -q '^[0-9][0-9]*$' "$work/fake" 2>/dev/null && break
+        sleep 0.025
+      done
+      number=$(cat "$work/fake")
+      [ -n "$number" ] || fail "$mode: the fake display did not start"
+      start=$(date +%s%N)
+      DISPLAY=127.0.0.1:$number timeout 12 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
+      status=$?
+      elapsed=$((($(date +%s%N) - start) / 1000000))
+      kill "$fake_pid" 2>/dev/null
+      wait "$fake_pid" 2>/dev/null
+      [ "$status" -eq 0 ] || fail "$mode: exit status $status after $elapsed ms"
+      expect_output none
+      [ -s "$work/err" ] && fail "$mode: something on standard error"
+      [ "$elapsed" -lt 9000 ] || fail "$mode: took $elapsed ms"
+    done
+    ;;
+
   server-killed)
     # The X server ends under the box: the box answers nothing, status 0.
     start_xvfb
@@ -281,29 +392,50 @@ case $name in
     expect_output yes
     ;;
 
-  scripts)
-    # Cyrillic in Windows-1251 and CJK in UTF-8 are drawn; CJK differs from
-    # characters no font has, so the fallback font is found.
+  zero-width)
+    # Lines that nothing wraps: 200k zero-width spaces, and 195k combining
+    # marks on three letters (an argument holds at most 128 KiB). The box
+    # comes up and answers, with nothing on standard error.
     start_xvfb
-    start askyn "$(printf '\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xF4\xE0\xE9\xEB?')"
-    find_box askyn
-    [ "$(dark_pixels)" -gt 150 ] || fail "no Cyrillic text drawn"
-    xdotool key n
-    wait_exit 3
-    expect_output none
-    shots=0
-    # U+10FFFD, a private character no font draws.
-    for text in 日本語の文章 "$(printf '\xF4\x8F\xBF\xBD%.0s' 1 2 3 4 5 6)"; do
-      start askyn "$text"
+    zwsp=$(printf '\u200b%.0s' $(seq 40000))
+    acute=$(printf '\u0301%.0s' $(seq 65000))
+    for kind in zwsp marks; do
+      if [ "$kind" = zwsp ]; then
+        start askyn "$zwsp" "$zwsp" "$zwsp" "$zwsp" "$zwsp"
+      else
+        start askyn "a$acute" "b$acute" "c$acute"
+      fi
       find_box askyn
-      [ "$(dark_pixels)" -gt 150 ] || fail "nothing drawn for $text"
-      text_area "shot$((++shots))"
       xdotool key y
-      wait_exit 3
+      wait_exit 5
       expect_output yes
+      [ -s "$work/err" ] && fail "$kind: something on standard error"
     done
-    differing=$(compare -metric AE "$work/shot1-text.png" "$work/shot2-text.png" null: 2>&1)
-    [ "${differing%% *}" -gt 100 ] 2>/dev/null || fail "CJK looks like missing glyphs ($differing pixels differ)"
+    ;;
+
+  scripts)
+    # Each text is drawn and its first line kept as a picture. Cyrillic in
+    # Windows-1251 must look exactly like the same words in UTF-8, and unlike
+    # both the Latin-1 reading of its bytes and as many characters that no
+    # font has (U+10FFFD): so missing glyphs or mojibake fail. CJK, which
+    # only a fallback font has, must not look like missing glyphs either.
+    start_xvfb
+    missing=$(printf '\xF4\x8F\xBF\xBD%.0s' $(seq 13))
+    names=(cp1251 utf8 latin1 missing13 cjk missing6)
+    texts=("$(printf '\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xF4\xE0\xE9\xEB?')" 'Удалить файл?' 'Óäàëèòü ôàéë?'
+      "$missing" 日本語の文章 "${missing:0:6}")
+    for i in "${!names[@]}"; do
+      start askyn "${texts[$i]}"
+      find_box askyn
+      text_line "${names[$i]}"
+      xdotool key n
+      wait_exit 3
+      expect_output none
+    done
+    same cp1251 utf8 || fail "Windows-1251 Cyrillic is not drawn as the same text in UTF-8"
+    same cp1251 latin1 && fail "Windows-1251 Cyrillic is drawn as Latin-1 mojibake"
+    same cp1251 missing13 && fail "Windows-1251 Cyrillic is drawn as missing glyphs"
+    same cjk missing6 && fail "CJK is drawn as missing glyphs"
     ;;
 
   *)

@@ -1,5 +1,12 @@
 // What the X11 tests and the benchmark need that xdotool does not do:
 //   x11_probe close WINDOW        asks WINDOW to close as a window manager does
+//   x11_probe destroy WINDOW      destroys WINDOW, as another client may
+//   x11_probe button WINDOW yes|no|ok
+//                                 prints the middle of that button of the box
+//                                 WINDOW, from the box's own fonts and geometry
+//   x11_probe send-click WINDOW yes|no|ok
+//                                 sends WINDOW a click on that button with
+//                                 XSendEvent, as any client can
 //   x11_probe launch PROGRAM ...  starts PROGRAM and prints, in milliseconds
 //                                 from exec, when its first window was mapped
 //                                 and when something was first drawn in it
@@ -14,6 +21,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x11_metrics.h"
 
 namespace {
 
@@ -34,6 +43,63 @@ int Close(Display *display, Window window)
     event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return 0;
+}
+
+// The middle of the named button of the box WINDOW, from the box's own fonts
+// and geometry.
+bool FindButton(Display *display, Window window, const char *name, int &x, int &y)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    const bool ok = std::strcmp(name, "ok") == 0;
+    const BoxButtons buttons = ok ? ButtonsOk : ButtonsYesNo;
+    const int index = std::strcmp(name, "no") == 0 ? 1 : 0;
+    const int screen = DefaultScreen(display);
+    const double dpi = ScreenDpi(display);
+    BoxFonts fonts = {};
+    if (!OpenFontsForBox(fonts, display, screen, dpi))
+        return false;
+    const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons);
+    BoxRect places[2];
+    PlaceButtons(metrics, attributes.width, attributes.height, places);
+    x = places[index].x + places[index].width / 2;
+    y = places[index].y + places[index].height / 2;
+    CloseBoxFonts(fonts);
+    return true;
+}
+
+int PrintButton(Display *display, Window window, const char *name)
+{
+    int x, y;
+    if (!FindButton(display, window, name, x, y))
+        return 1;
+    std::printf("%d %d\n", x, y);
+    return 0;
+}
+
+int SendClick(Display *display, Window window, const char *name)
+{
+    int x, y;
+    if (!FindButton(display, window, name, x, y))
+        return 1;
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
     XSync(display, False);
     return 0;
 }
@@ -116,7 +182,7 @@ int Launch(Display *display, char **argv)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_probe close WINDOW | launch PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "usage: x11_probe close|destroy WINDOW | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...]\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);
@@ -127,6 +193,15 @@ int main(int argc, char **argv)
     XSetErrorHandler(IgnoreError);
     if (std::strcmp(argv[1], "close") == 0)
         return Close(display, Window(std::strtoul(argv[2], nullptr, 0)));
+    if (std::strcmp(argv[1], "destroy") == 0) {
+        XDestroyWindow(display, Window(std::strtoul(argv[2], nullptr, 0)));
+        XSync(display, False);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "send-click") == 0 && argc == 4)
+        return SendClick(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3]);
+    if (std::strcmp(argv[1], "button") == 0 && argc == 4)
+        return PrintButton(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3]);
     if (std::strcmp(argv[1], "launch") == 0)
         return Launch(display, argv + 2);
     std::fprintf(stderr, "x11_probe: unknown command %s\n", argv[1]);

@@ -1,0 +1,91 @@
+#include "x11_geometry.h"
+
+#include <algorithm>
+
+namespace {
+
+int Scaled(double scale, int pixels)
+{
+    return std::max(1, int(pixels * scale + 0.5));
+}
+
+int Padding(const BoxMetrics &m)
+{
+    return Scaled(m.scale, 14);
+}
+
+int ButtonHeight(const BoxMetrics &m)
+{
+    return m.lineHeight + Scaled(m.scale, 12);
+}
+
+// All buttons are as wide as the widest label needs, and never narrower than
+// a comfortable target.
+int ButtonWidth(const BoxMetrics &m)
+{
+    int width = Scaled(m.scale, 84);
+    for (int i = 0; i < BoxButtonCount(m.buttons); ++i)
+        width = std::max(width, m.labelWidths[i] + Scaled(m.scale, 24));
+    return width;
+}
+
+int Gap(const BoxMetrics &m)
+{
+    return Scaled(m.scale, 8);
+}
+
+int RowWidth(const BoxMetrics &m)
+{
+    const int count = BoxButtonCount(m.buttons);
+    return count * ButtonWidth(m) + (count - 1) * Gap(m);
+}
+
+} // namespace
+
+int BoxButtonCount(BoxButtons buttons)
+{
+    return buttons == ButtonsYesNo ? 2 : 1;
+}
+
+const char *BoxButtonLabel(BoxButtons buttons, int index)
+{
+    if (buttons == ButtonsYesNo)
+        return index == 0 ? "Yes" : "No";
+    return "OK";
+}
+
+BoxTextRoom RoomForText(const BoxMetrics &m)
+{
+    const int padding = Padding(m);
+    // Room for the window manager's frame around the box.
+    const int maxWidth = std::min(Scaled(m.scale, 520), m.screen.width - 2 * padding - Scaled(m.scale, 40));
+    const int maxHeight = m.screen.height - Scaled(m.scale, 64);
+    const int maxLines = (maxHeight - 3 * padding - ButtonHeight(m)) / std::max(1, m.lineHeight);
+    return {std::max(1, maxWidth), std::max(1, maxLines)};
+}
+
+BoxGeometry PlaceBox(const BoxMetrics &m, int textWidth, int lineCount)
+{
+    BoxGeometry g;
+    g.padding = Padding(m);
+    const int contentWidth = std::max({textWidth, RowWidth(m), Scaled(m.scale, 220)});
+    g.window.width = std::min(contentWidth + 2 * g.padding, m.screen.width);
+    g.window.height = std::min(lineCount * m.lineHeight + 3 * g.padding + ButtonHeight(m), m.screen.height);
+    g.window.x = m.screen.x + (m.screen.width - g.window.width) / 2;
+    g.window.y = m.screen.y + (m.screen.height - g.window.height) / 2;
+    g.text = {g.padding, g.padding, textWidth, lineCount * m.lineHeight};
+    g.buttonCount = BoxButtonCount(m.buttons);
+    PlaceButtons(m, g.window.width, g.window.height, g.buttons);
+    return g;
+}
+
+void PlaceButtons(const BoxMetrics &m, int windowWidth, int windowHeight, BoxRect buttons[2])
+{
+    const int width = ButtonWidth(m);
+    const int height = ButtonHeight(m);
+    int x = (windowWidth - RowWidth(m)) / 2;
+    for (int i = 0; i < BoxButtonCount(m.buttons); ++i) {
+        buttons[i] = {x, windowHeight - Padding(m) - height, width, height};
+        x += width + Gap(m);
+    }
+}

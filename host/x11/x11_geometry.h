@@ -1,0 +1,47 @@
+#pragma once
+
+#include "box.h"
+
+// Where everything of the box goes, from what was measured: pure, so that the
+// box, the unit tables and the end-to-end probe compute the same numbers.
+
+struct BoxRect {
+    int x, y, width, height;
+};
+
+// What the box measures before it lays itself out.
+struct BoxMetrics {
+    double scale;        // the screen's dpi / 96
+    int lineHeight;      // of the primary font: ascent + descent
+    BoxButtons buttons;
+    int labelWidths[2];  // of the button labels, in order
+    BoxRect screen;      // where the box is centred and what it must fit
+};
+
+// The room LayoutText gets: the widest line and the most lines.
+struct BoxTextRoom {
+    int maxWidth;
+    int maxLines;
+};
+
+struct BoxGeometry {
+    BoxRect window;     // on the screen
+    int padding;
+    BoxRect text;       // the text block, in the window
+    int buttonCount;
+    BoxRect buttons[2]; // in the window
+};
+
+int BoxButtonCount(BoxButtons buttons);
+
+// The label of the index-th button, "Yes" or "No" or "OK".
+const char *BoxButtonLabel(BoxButtons buttons, int index);
+
+BoxTextRoom RoomForText(const BoxMetrics &metrics);
+
+// The box for a laid out text textWidth wide and lineCount lines high.
+BoxGeometry PlaceBox(const BoxMetrics &metrics, int textWidth, int lineCount);
+
+// The buttons in a window of the given size: a row centred at the bottom.
+// PlaceBox uses it; so do the tests, on the window's real size.
+void PlaceButtons(const BoxMetrics &metrics, int windowWidth, int windowHeight, BoxRect buttons[2]);

@@ -1,0 +1,37 @@
+#include "x11_metrics.h"
+
+#include <cstdlib>
+
+double ScreenDpi(Display *display)
+{
+    const char *value = XGetDefault(display, "Xft", "dpi");
+    const double dpi = value ? std::atof(value) : 0;
+    return dpi >= 48 && dpi <= 480 ? dpi : 96;
+}
+
+bool OpenFontsForBox(BoxFonts &fonts, Display *display, int screen, double dpi)
+{
+    return OpenBoxFonts(fonts, display, screen, 10, dpi);
+}
+
+int MeasureLabel(BoxFonts &fonts, const char *label)
+{
+    int width = 0;
+    for (const char *p = label; *p; ++p)
+        width += GlyphFor(fonts, static_cast<unsigned char>(*p)).advance;
+    return width;
+}
+
+BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi, BoxButtons buttons)
+{
+    XftFont *primary = fonts.fonts[0];
+    BoxMetrics metrics;
+    metrics.scale = dpi / 96;
+    metrics.lineHeight = primary->ascent + primary->descent;
+    metrics.buttons = buttons;
+    metrics.labelWidths[0] = metrics.labelWidths[1] = 0;
+    for (int i = 0; i < BoxButtonCount(buttons); ++i)
+        metrics.labelWidths[i] = MeasureLabel(fonts, BoxButtonLabel(buttons, i));
+    metrics.screen = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    return metrics;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "box.h"
+#include "x11_fonts.h"
+#include "x11_geometry.h"
+
+// The box's fonts and measurements on a display, for the box and for the
+// tests' probe, which must find the buttons where the box put them.
+
+// The desktop's Xft.dpi, as HiDPI set-ups give it; 96 without one.
+double ScreenDpi(Display *display);
+
+// The box's fonts: the default sans font at 10 points for dpi.
+bool OpenFontsForBox(BoxFonts &fonts, Display *display, int screen, double dpi);
+
+// The width of an ASCII label in the box's fonts.
+int MeasureLabel(BoxFonts &fonts, const char *label);
+
+// What PlaceBox needs, on screen at dpi.
+BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi, BoxButtons buttons);

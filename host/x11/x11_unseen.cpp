@@ -1,0 +1,20 @@
+#include "x11_unseen.h"
+
+std::u32string DropUnseenZeroWidth(const std::u32string &text, std::size_t maxRun, MeasureChar measure,
+                                   void *context)
+{
+    std::u32string kept;
+    kept.reserve(text.size());
+    std::size_t run = 0;
+    for (char32_t ch : text) {
+        // A line break measures nothing but is never unseen.
+        if (ch != U'\n' && measure(ch, context) == 0) {
+            if (run++ >= maxRun)
+                continue;
+        } else {
+            run = 0;
+        }
+        kept += ch;
+    }
+    return kept;
+}
