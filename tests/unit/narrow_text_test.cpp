@@ -72,8 +72,9 @@ TEST_P(Utf8Sequence, IsDecodedOrRefused)
     std::size_t length = 99;
     const char32_t ch = DecodeUtf8(bytes.data(), bytes.data() + bytes.size(), &length);
     EXPECT_EQ(length, c.length);
-    if (c.length)
+    if (c.length) {
         EXPECT_EQ(ch, c.ch);
+    }
 }
 
 const Utf8Case utf8Cases[] = {
