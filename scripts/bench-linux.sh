@@ -25,17 +25,14 @@ askyn=$build/askyn/askyn
 probe=$build/tests/x11/x11_probe
 
 work=$(mktemp -d)
-xvfb_pid=
+. "$root/scripts/lib/xvfb.sh"
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 200); do grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break; sleep 0.025; done
-export DISPLAY=:$(head -n 1 "$work/display")
+xvfb_start "$work" 1280x1024x24
 # No accessibility bus or portal to wait for in a bare X session.
 export NO_AT_BRIDGE=1 GTK_A11Y=none
 

@@ -41,11 +41,9 @@ if [ "${1:-}" = --linux ]; then
     answer=$("$askyn" "$question" | od -An -c)
   else
     work=$(mktemp -d)
-    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=:$(head -n1 "$work/display")
+    . "$root/scripts/lib/xvfb.sh"
+    trap 'xvfb_stop; rm -rf "$work"' EXIT
+    xvfb_start "$work" 1280x1024x24
     "$askyn" "$question" >"$work/answer" &
     askyn_pid=$!
     timeout 10 xdotool search --sync --onlyvisible --classname askyn >/dev/null

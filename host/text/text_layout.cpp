@@ -147,8 +147,12 @@ TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, Meas
     if (layout.clipped) {
         TextLine &last = layout.lines.back();
         last = MakeRoomForEllipsis(text, last, limits.maxWidth, limits.ellipsisWidth, measure, context);
-        if (last.width + limits.ellipsisWidth > layout.width)
-            layout.width = last.width + limits.ellipsisWidth;
+        // The line just shortened may have been the widest.
+        layout.width = last.width + limits.ellipsisWidth;
+        for (const TextLine &line : layout.lines) {
+            if (line.width > layout.width)
+                layout.width = line.width;
+        }
     }
     return layout;
 }

@@ -1,9 +1,11 @@
 // Feeds arbitrary command lines to the tail rule. The first byte picks the
 // lead-byte set; the rest, NUL-terminated, is the line. The tail must lie
-// inside the line and must not start with a byte 0x01-0x20.
+// inside the line, must not start with a byte 0x01-0x20, and must be where
+// the rule, worked out plainly, puts it.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "command_tail.h"
 
@@ -30,6 +32,30 @@ void ChooseLeadBytes(unsigned char selector)
     }
 }
 
+// Where the text starts by the rule as the README words it, by index into
+// the line, to compare SkipProgramName with.
+std::size_t ReferenceTail(const std::string &line)
+{
+    const auto byte = [&line](std::size_t i) { return static_cast<unsigned char>(line[i]); };
+    const auto separates = [](unsigned char b) { return b >= 0x01 && b <= 0x20; };
+    std::size_t i = 0;
+    if (!line.empty() && line[0] == '"') {
+        // The name runs to the next quote, which belongs to it, or to the end.
+        // A lead byte takes the byte after it along, if there is one.
+        i = 1;
+        while (i < line.size() && line[i] != '"')
+            i += IsLead(byte(i)) && i + 1 < line.size() ? 2 : 1;
+        if (i < line.size())
+            ++i;
+    } else {
+        while (i < line.size() && !separates(byte(i)))
+            ++i;
+    }
+    while (i < line.size() && separates(byte(i)))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -49,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const unsigned char first = static_cast<unsigned char>(*tail);
     if (first >= 0x01 && first <= 0x20)
         std::abort();
-    // The tail is the line's own remainder, unchanged: its end is the line's end.
-    if (tail + std::strlen(tail) != end)
+    if (tail != line + ReferenceTail(line))
         std::abort();
     std::free(line);
     return 0;

@@ -264,7 +264,8 @@ TEST_P(Ellipsis, LeavesRoomAfterTheLastLine)
     EXPECT_EQ(line.width, WidthOf(kept));
     // An ellipsis wider than the line is left to overflow alone.
     EXPECT_LE(line.width + c.ellipsisWidth, std::max(c.maxWidth, c.ellipsisWidth));
-    EXPECT_GE(layout.width, line.width + c.ellipsisWidth);
+    // The box is as wide as what it shows, not as the line before it gave way.
+    EXPECT_EQ(layout.width, line.width + c.ellipsisWidth);
 }
 
 const EllipsisCase ellipsisCases[] = {
@@ -272,6 +273,8 @@ const EllipsisCase ellipsisCases[] = {
     {"last character gives way", U"abc defg", 80, 10, U"abc def"},
     {"blank before the ellipsis dropped", U"abc defg", 50, 10, U"abc"},
     {"nothing fits", U"abc", 5, 10, U""},
+    {"giving way at a blank narrows the line", U"abcdefg hi", 100, 20, U"abcdefg"},
+    {"a character wider than the line gives way", U"W", 20, 10, U""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Ellipsis, testing::ValuesIn(ellipsisCases));

@@ -15,13 +15,10 @@
 set -u
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-sandbox.XXXXXX") || exit 1
-xvfb_pid=
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 cleanup() {
   WINEPREFIX=$work/prefix timeout 10 wineserver -k >/dev/null 2>&1
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,17 +34,7 @@ none)
 inherit)
   [ -n "${DISPLAY:-}" ] || { echo "sandbox: no DISPLAY to use" >&2; exit 1; } ;;
 *)
-  # Xvfb picks a free display itself and writes its number to descriptor 3.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-    3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "sandbox: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=:$(head -n1 "$work/display") ;;
+  xvfb_start "$work" 1280x1024x24 -noreset || { echo "sandbox: Xvfb did not start" >&2; exit 1; } ;;
 esac
 
 locale=${SANDBOX_LOCALE:-C.UTF-8}

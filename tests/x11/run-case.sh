@@ -25,14 +25,8 @@ fail() {
 }
 
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 200); do
-    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
-    sleep 0.025
-  done
-  grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=:$(head -n 1 "$work/display")
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+  xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
 }
 
 program() {
