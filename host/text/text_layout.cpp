@@ -4,6 +4,16 @@ namespace {
 
 const int TabColumns = 8;
 
+// The most characters one line measures: four for every unit of width. What
+// shows is at least one unit wide (a pixel, a column), with room for a few
+// marks on each; past that only characters of no width or blanks past the
+// edge are left, and however many of them there are, none can be seen. So a
+// long run of them costs what the box shows, not what the text holds.
+std::size_t MeasuredPerLine(int maxWidth)
+{
+    return 4 * (std::size_t(maxWidth > 0 ? maxWidth : 0) + 1);
+}
+
 bool IsBlank(char32_t ch)
 {
     return ch == U' ';
@@ -21,6 +31,7 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
     if (maxLines == 0)
         maxLines = 1;
     const std::size_t n = text.size();
+    const std::size_t limit = MeasuredPerLine(maxWidth);
     std::size_t pos = 0;
     bool more = true;
     while (more) {
@@ -40,19 +51,34 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
         std::size_t resumeAt = n;
         int breakX = 0;
         std::size_t i = begin;
+        std::size_t measured = 0;
         bool wrapped = false;
         while (i < n && text[i] != U'\n') {
             const char32_t ch = text[i];
+            if (measured == limit && !IsBlank(ch)) {
+                // Nothing more can show on this line: it ends here.
+                wrapped = true;
+                break;
+            }
             if (IsBlank(ch)) {
                 if (i == begin || !IsBlank(text[i - 1])) {
                     breakAt = i;
                     breakX = wordEndX;
                 }
+                if (measured == limit) {
+                    // Blanks at the end of a full line are dropped anyway.
+                    while (i < n && IsBlank(text[i]))
+                        ++i;
+                    resumeAt = i;
+                    continue;
+                }
                 resumeAt = i + 1;
                 x += width(ch, context);
+                ++measured;
                 ++i;
                 continue;
             }
+            ++measured;
             const int w = width(ch, context);
             if (x + w > maxWidth && i > begin) {
                 wrapped = true;

@@ -113,15 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!layout.clipped && shown.size() != visible.size())
         std::abort();
 
-    // Bounded work. Each line measures the characters it takes and the one
-    // that ends it; were each character at least one wide, a line could take
-    // no more than maxWidth of them (or one that is too wide alone), and
-    // shortening the last line for the ellipsis measures at most maxWidth + 1
-    // again. More calls than that means the layout measured its way through a
-    // run of characters that never end a line (blanks, or characters of no
-    // width), and such a run costs as much as it is long, whatever the box
-    // can show.
-    const std::size_t perLine = static_cast<std::size_t>(limits.maxWidth) + 2;
+    // Bounded work. A line measures at most four characters for each unit of
+    // its width (and one more), whatever they are: blanks past the edge and
+    // characters of no width cannot show, so a run of them must not be
+    // measured through. Shortening the last line for the ellipsis measures
+    // that line's characters again. More calls than that means the layout
+    // measured its way through such a run, and it then costs as much as the
+    // text is long, whatever the box can show.
+    const std::size_t perLine = 4 * (static_cast<std::size_t>(limits.maxWidth) + 1) + 1;
     const std::size_t bound = lineLimit * perLine + perLine;
     if (layout.clipped && widths.calls > bound) {
         std::fprintf(stderr, "%zu characters measured for %zu lines at most %d wide (bound %zu)\n", widths.calls,

@@ -208,6 +208,56 @@ const HugeCase hugeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HugeText, testing::ValuesIn(hugeCases));
 
+struct RunCase {
+    const char *name;
+    std::u32string before, unit, after;
+    std::size_t maxLines;
+    std::vector<std::u32string> lines; // as shown, the long run left out
+};
+
+void PrintTo(const RunCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LongRun : public testing::TestWithParam<RunCase> {};
+
+// 100 000 characters that cannot show (blanks past the edge, characters of
+// no width) cost a few lines' measuring, not their number.
+TEST_P(LongRun, IsNotMeasuredThrough)
+{
+    const RunCase &c = GetParam();
+    std::u32string run;
+    for (int k = 0; k < 100000; ++k)
+        run += c.unit;
+    const std::u32string text = c.before + run + c.after;
+    Meter meter = {0};
+    const int maxWidth = 200;
+    const TextLayout layout = LayoutText(text, {maxWidth, c.maxLines, 10}, TestWidth, &meter);
+    EXPECT_LE(std::size_t(meter.calls), (c.maxLines + 1) * 4 * (maxWidth + 1) + 1);
+    std::vector<std::string> got, expected;
+    for (const TextLine &line : layout.lines) {
+        std::u32string shown;
+        for (std::size_t i = line.begin; i < line.end; ++i)
+            if (text[i] != c.unit[0])
+                shown += text[i];
+        got.push_back(Utf8(shown));
+        EXPECT_LE(line.width, maxWidth);
+    }
+    for (const std::u32string &line : c.lines)
+        expected.push_back(Utf8(line));
+    EXPECT_EQ(got, expected);
+}
+
+const RunCase runCases[] = {
+    {"blanks past the edge, then a word", U"ab", U" ", U"cd", 2, {U"ab", U"cd"}},
+    {"blanks past the edge, then a break", U"ab", U" ", U"\ncd", 2, {U"ab", U"cd"}},
+    {"marks on one letter", U"e", U"\u0301", U"x", 3, {U"e", U"", U""}},
+    {"marks, the lines full", U"", U"\u0301", U"", 10, {U"", U"", U"", U"", U"", U"", U"", U"", U"", U""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongRun, testing::ValuesIn(runCases));
+
 TEST(Wrapping, NoLineIsWiderThanTheLimitAndNothingIsLost)
 {
     std::u32string text;
