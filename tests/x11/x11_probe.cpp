@@ -177,20 +177,8 @@ int Launch(Display *display, char **argv)
     return mapped < 0 || drawn < 0 ? 1 : 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int Run(Display *display, int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_probe close|destroy WINDOW | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...]\n");
-        return 2;
-    }
-    Display *display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fprintf(stderr, "x11_probe: no display\n");
-        return 2;
-    }
-    XSetErrorHandler(IgnoreError);
     if (std::strcmp(argv[1], "close") == 0)
         return Close(display, Window(std::strtoul(argv[2], nullptr, 0)));
     if (std::strcmp(argv[1], "destroy") == 0) {
@@ -206,4 +194,24 @@ int main(int argc, char **argv)
         return Launch(display, argv + 2);
     std::fprintf(stderr, "x11_probe: unknown command %s\n", argv[1]);
     return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: x11_probe close|destroy WINDOW | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...]\n");
+        return 2;
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "x11_probe: no display\n");
+        return 2;
+    }
+    XSetErrorHandler(IgnoreError);
+    // Closed on every path, so that the sanitizer build finds no leak of ours.
+    const int status = Run(display, argc, argv);
+    XCloseDisplay(display);
+    return status;
 }
