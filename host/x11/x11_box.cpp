@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <system_error>
+#include <mutex>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -536,11 +537,32 @@ void CloseBox(Box &box)
 // display counts as none.
 const int ConnectMilliseconds = 5000;
 
+// What the connecting thread hands over, under the lock: the display, or
+// that nobody waits for it any more, in which case the thread closes it.
+struct Handover {
+    std::mutex lock;
+    bool abandoned;
+    Display *display;
+};
+
+Handover handover;
+
 void Connect(int done)
 {
     Display *display = XOpenDisplay(nullptr);
-    if (write(done, &display, sizeof display) != ssize_t(sizeof display) && display)
-        XCloseDisplay(display);
+    {
+        const std::lock_guard<std::mutex> guard(handover.lock);
+        if (handover.abandoned) {
+            if (display)
+                XCloseDisplay(display);
+        } else {
+            handover.display = display;
+        }
+    }
+    const char ready = 1;
+    if (write(done, &ready, 1) < 0) {
+        // Nobody reads any more: the display is closed or taken already.
+    }
     close(done);
 }
 
@@ -551,9 +573,10 @@ long long NowMilliseconds()
     return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
-// The display, or null when there is none or it has not answered in time.
-// The connection is made on a thread of its own, so that it can be waited for
-// with a limit; one that is late is left behind, as the process ends soon.
+// The display, or null when there is none, it has not answered in time or an
+// ending signal came first. The connection is made on a thread of its own,
+// so that it can be waited for with a limit; one that is late is left behind
+// (the process ends soon), and closes what it opens once it is done.
 Display *OpenDisplayInTime()
 {
     int done[2];
@@ -571,18 +594,25 @@ Display *OpenDisplayInTime()
     for (;;) {
         const long long left = deadline - NowMilliseconds();
         if (left <= 0)
-            return nullptr; // the thread may still write: done[0] stays open
+            break;
         const timespec wait = {time_t(left / 1000), long(left % 1000) * 1000000};
         const int ready = ppoll(&answer, 1, &wait, EndingSignalsOpen());
-        if (ready > 0)
+        if (ready > 0 || (ready < 0 && errno != EINTR) || EndingSignalCame())
             break;
-        if ((ready < 0 && errno != EINTR) || EndingSignalCame())
-            return nullptr;
     }
-    Display *display = nullptr;
-    const bool received = read(done[0], &display, sizeof display) == ssize_t(sizeof display);
     close(done[0]);
-    return received ? display : nullptr;
+    Display *display;
+    {
+        const std::lock_guard<std::mutex> guard(handover.lock);
+        handover.abandoned = true;
+        display = handover.display;
+        handover.display = nullptr;
+    }
+    if (display && EndingSignalCame()) {
+        XCloseDisplay(display);
+        display = nullptr;
+    }
+    return display;
 }
 
 } // namespace
