@@ -14,19 +14,26 @@ xvfb_pid=
 xvfb_start() {
   local dir=$1 size=$2
   shift 2
-  local number_file=$dir/xvfb.display log=$dir/xvfb.log number= _
-  : >"$number_file"
-  # -displayfd: Xvfb picks a free display itself and writes its number to
-  # descriptor 3 once it listens there.
-  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$number_file" >"$log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 200); do # 10 s
-    if grep -q '^[0-9][0-9]*$' "$number_file" 2>/dev/null; then
-      number=$(head -n 1 "$number_file")
-      break
-    fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
+  local number_file=$dir/xvfb.display log=$dir/xvfb.log number= attempt _
+  # Servers that start side by side can reach for the same free display at
+  # once; the one that loses ends at once, and a second try finds another.
+  for attempt in 1 2 3; do
+    : >"$number_file"
+    # -displayfd: Xvfb picks a free display itself and writes its number to
+    # descriptor 3 once it listens there.
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$number_file" >"$log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do # 10 s
+      if grep -q '^[0-9][0-9]*$' "$number_file" 2>/dev/null; then
+        number=$(head -n 1 "$number_file")
+        break
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    [ -n "$number" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null && break
+    wait "$xvfb_pid" 2>/dev/null
   done
   if [ -z "$number" ]; then
     if kill -0 "$xvfb_pid" 2>/dev/null; then

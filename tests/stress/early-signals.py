@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# Runs on the Xvfb that DISPLAY names (scripts/lib/with-xvfb.sh makes one).
 # Ending signals that come while a box is still being made: from the moment
 # the tool catches them (the first line of main; before that, only the
 # kernel's default can act) to well after the box is up, on a private Xvfb
@@ -23,22 +24,6 @@ TEXT = "Удалить все старые копии? " * 2000
 
 def fail(message):
     sys.exit(f"FAIL: {message}")
-
-
-def start_xvfb():
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    ready, _, _ = select.select([read], [], [], 10)
-    number = os.read(read, 32).decode().strip() if ready else ""
-    os.close(read)
-    display = ":" + number
-    if not number.isdigit() or subprocess.run(["timeout", "5", "xdpyinfo", "-display", display],
-                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
-        server.kill()
-        fail("Xvfb did not start")
-    return server, display
 
 
 def caught(proc, sig):
@@ -109,13 +94,11 @@ def on_pty(delay, sig):
     os.close(slave)
 
 
-server, display = start_xvfb()
-try:
-    for i, delay in enumerate(DELAYS):
-        sig = SIGNALS[i % len(SIGNALS)]
-        on_x11(display, delay, sig)
-        on_pty(delay, sig)
-finally:
-    server.terminate()
-    server.wait(timeout=10)
+display = os.environ.get("DISPLAY", "")
+if not display:
+    fail("no DISPLAY: run under scripts/lib/with-xvfb.sh")
+for i, delay in enumerate(DELAYS):
+    sig = SIGNALS[i % len(SIGNALS)]
+    on_x11(display, delay, sig)
+    on_pty(delay, sig)
 print("ok")

@@ -2,8 +2,9 @@
 # Hostile texts against the native tools, from a seeded generator: mixed
 # scripts, runs of zero-width characters and combining marks, controls,
 # invalid UTF-8, Windows-1251 bytes, texts up to the length one argument may
-# have, and many arguments. Each run shows its box either on one private
-# Xvfb or on a pty of its own, answers it with a key, and must end with
+# have, and many arguments. Each run shows its box either on the Xvfb that
+# DISPLAY names (scripts/lib/with-xvfb.sh makes one) or on a pty of its own,
+# answers it with a key, and must end with
 # status 0, exactly the bytes of its answer, nothing on standard error and,
 # on the pty, the terminal's modes as they were.
 #   stress.py ASKYN TELLOK [SEED]
@@ -12,10 +13,8 @@ import fcntl
 import os
 import random
 import select
-import signal
 import subprocess
 import sys
-import tempfile
 import termios
 import time
 
@@ -70,25 +69,6 @@ def fail(run, message, detail=b""):
     if detail:
         sys.stderr.write(f"--- text: {detail[:300]!r}{'...' if len(detail) > 300 else ''}\n")
     sys.exit(1)
-
-
-def start_xvfb(work):
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten",
-                               "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    ready, _, _ = select.select([read], [], [], 10)
-    number = os.read(read, 32).decode().strip() if ready else ""
-    os.close(read)
-    if not number.isdigit():
-        server.kill()
-        sys.exit("FAIL: Xvfb did not start")
-    display = ":" + number
-    if subprocess.run(["timeout", "5", "xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode != 0:
-        server.kill()
-        sys.exit("FAIL: Xvfb does not answer")
-    return server, display
 
 
 def xdotool(display, *args):
@@ -174,20 +154,16 @@ def finish(run, proc, expected, text):
         fail(run, f"wrote {out!r}, not {expected!r}", text)
 
 
-work = tempfile.mkdtemp(prefix="stress.")
-server, display = start_xvfb(work)
-try:
-    for run in range(runs):
-        text = hostile_text()
-        argv = arguments(text)
-        tool = rng.choice([askyn, askyn, tellok])
-        keys, expected = answer_for(tool)
-        if rng.random() < 0.6:
-            run_on_x11(run, display, tool, argv, keys, expected, text)
-        else:
-            run_on_pty(run, tool, argv, keys, expected, text)
-finally:
-    server.send_signal(signal.SIGTERM)
-    server.wait(timeout=10)
-    os.rmdir(work)
+display = os.environ.get("DISPLAY", "")
+if not display:
+    sys.exit("FAIL: no DISPLAY: run under scripts/lib/with-xvfb.sh")
+for run in range(runs):
+    text = hostile_text()
+    argv = arguments(text)
+    tool = rng.choice([askyn, askyn, tellok])
+    keys, expected = answer_for(tool)
+    if rng.random() < 0.6:
+        run_on_x11(run, display, tool, argv, keys, expected, text)
+    else:
+        run_on_pty(run, tool, argv, keys, expected, text)
 print(f"ok: {runs} runs, seed {seed}")

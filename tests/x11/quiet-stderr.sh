@@ -6,10 +6,12 @@
 #   quiet-stderr.sh ASKYN
 set -u
 askyn=$1
+. "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  xvfb_stop
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -20,18 +22,13 @@ fail() {
   exit 1
 }
 
-# start_xvfb NAME ARG...: a server on a free display, its number in $display.
+# start_xvfb ARG...: a server of its own (the one before it stopped), its
+# display in $display.
 start_xvfb() {
-  local name=$1
-  shift
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "$@" 3>"$work/$name.display" 2>/dev/null &
-  pids+=($!)
-  for _ in $(seq 200); do
-    grep -q '^[0-9][0-9]*$' "$work/$name.display" 2>/dev/null && break
-    sleep 0.025
-  done
-  display=:$(head -n 1 "$work/$name.display")
-  [ "$display" != : ] || fail "Xvfb did not start"
+  xvfb_stop
+  xvfb_start "$work" 1024x768x24 "$@" || fail "Xvfb did not start"
+  display=$DISPLAY
+  unset DISPLAY
 }
 
 # expect_quiet STATUS OUTPUT: status 0, OUTPUT (a printf format) exactly on
@@ -44,7 +41,7 @@ expect_quiet() {
 }
 
 case=fontconfig-without-configuration
-start_xvfb plain
+start_xvfb
 FONTCONFIG_FILE=$work/none.conf DISPLAY=$display setsid -w "$askyn" Fonts or not >"$work/out" 2>"$work/err" &
 pid=$!
 pids+=($pid)
@@ -61,8 +58,12 @@ wait "$pid"
 expect_quiet $? '1\n'
 
 case=authorisation-refused
-xauth -q -f "$work/cookies" add :0 . "$(mcookie)" 2>/dev/null; [ -s "$work/cookies" ] || fail "no cookie"
-start_xvfb locked -auth "$work/cookies"
+# The cookie for every display the server may pick, so that the start-up
+# check can get in where askyn, with none, cannot.
+cookie=$(mcookie)
+for n in $(seq 0 199); do echo "add :$n . $cookie"; done | xauth -q -f "$work/cookies" source - 2>/dev/null
+[ -s "$work/cookies" ] || fail "no cookie"
+XAUTHORITY=$work/cookies start_xvfb -auth "$work/cookies"
 XAUTHORITY=$work/no-cookies DISPLAY=$display timeout 10 setsid -w "$askyn" Let me in >"$work/out" 2>"$work/err"
 expect_quiet $? ''
 
