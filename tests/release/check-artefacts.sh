@@ -38,9 +38,17 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = askyn-tellok ] || no "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || no "package version $(field Version)"
 [ "$(field Architecture)" = amd64 ] || no "architecture $(field Architecture)"
-for dep in libc6 libx11-6 libxft2; do
-  field Depends | grep -Eq "\b$dep \((>=|>>) " || no "Depends lacks a versioned $dep: $(field Depends)"
+# Every library the packaged programs load comes from a package in Depends
+# (dpkg-shlibdeps's work), and the C library with the version its symbols need.
+mkdir -p "$tmp/deb"
+dpkg-deb -x "$deb" "$tmp/deb"
+for so in $(objdump -p "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | awk '$1 == "NEEDED" {print $2}' | sort -u); do
+  owner=$(dpkg -S "/usr/lib/x86_64-linux-gnu/$so" "/lib/x86_64-linux-gnu/$so" 2>/dev/null | head -n 1 | cut -d: -f1)
+  [ -n "$owner" ] || { no "no package holds $so"; continue; }
+  field Depends | tr ',|' '\n\n' | awk '{print $1}' | grep -qxF "$owner" ||
+    no "Depends lacks $owner, which holds $so: $(field Depends)"
 done
+field Depends | grep -Eq "(^|, )libc6 \(>= " || no "Depends lacks a versioned libc6: $(field Depends)"
 field Maintainer | grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' || no "Maintainer is not Name <address>"
 [ "$(field Description | wc -l)" -gt 2 ] || no "no long description"
 members=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | tr '\n' ' ')
