@@ -62,7 +62,9 @@ bool FindButton(Display *display, Window window, const char *name, int &x, int &
     BoxFonts fonts = {};
     if (!OpenFontsForBox(fonts, display, screen, dpi))
         return false;
-    const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons);
+    // The labels from the same locale variables as the box's, which the
+    // probe is started with.
+    const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons, LabelsFromEnvironment(buttons));
     BoxRect places[2];
     PlaceButtons(metrics, attributes.width, attributes.height, places);
     x = places[index].x + places[index].width / 2;
