@@ -24,6 +24,8 @@
 #include "text_layout.h"
 #include "x11_fonts.h"
 #include "x11_geometry.h"
+#include "x11_key_input.h"
+#include "x11_label_draw.h"
 #include "x11_metrics.h"
 #include "x11_unseen.h"
 
@@ -51,7 +53,7 @@ const char *const atomNames[AtomCount] = {
     "_NET_ACTIVE_WINDOW",  "_NET_SUPPORTING_WM_CHECK"};
 
 struct Button {
-    const char *label;
+    BoxLabel label;
     BoxAnswer answer;
     BoxRect place;
 };
@@ -77,6 +79,7 @@ struct Box {
     TextLayout layout;
     BoxGeometry geometry;
     int lineHeight;
+    BoxLabels labels;
     Button buttons[2];
     int buttonCount;
     int focus;
@@ -128,7 +131,7 @@ int MeasureGlyph(char32_t ch, void *fonts)
 void Layout(Box &box, double dpi)
 {
     const BoxButtons buttons = box.yesNo ? ButtonsYesNo : ButtonsOk;
-    const BoxMetrics metrics = MeasureBox(box.fonts, box.display, box.screen, dpi, buttons);
+    const BoxMetrics metrics = MeasureBox(box.fonts, box.display, box.screen, dpi, buttons, box.labels);
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
@@ -244,21 +247,7 @@ void DrawButton(Box &box, int index)
     } else {
         Frame(box, Edge, place, 1);
     }
-    XftFont *primary = box.fonts.fonts[0];
-    const int labelWidth = MeasureLabel(box.fonts, button.label);
-    const int x = place.x + (place.width - labelWidth) / 2;
-    const int baseline = place.y + (place.height - box.lineHeight) / 2 + primary->ascent;
-    char32_t label[8];
-    std::size_t length = 0;
-    for (const char *p = button.label; *p && length < 8; ++p)
-        label[length++] = static_cast<unsigned char>(*p);
-    DrawRuns(box.fonts, box.draw, &box.shades[Ink], x, baseline, label, length);
-    if (box.yesNo) {
-        // Y and N answer too: underline them.
-        const int first = MeasureGlyph(label[0], &box.fonts);
-        XftDrawRect(box.draw, &box.shades[Ink], x, baseline + std::max(1, primary->descent / 2), unsigned(first),
-                    unsigned(std::max(1, box.lineHeight / 14)));
-    }
+    DrawButtonLabel(box.fonts, box.draw, &box.shades[Ink], place, box.lineHeight, button.label);
 }
 
 // Shows the finished picture in one request, so that no half-drawn state is
@@ -339,40 +328,20 @@ void MoveFocus(Box &box, int step)
 // The answer a key gives, or AnswerNone for none.
 BoxAnswer OnKey(Box &box, XKeyEvent &key)
 {
-    char chars[8];
-    KeySym sym = NoSymbol;
-    XLookupString(&key, chars, sizeof chars, &sym, nullptr);
-    const bool shift = key.state & ShiftMask;
-    switch (sym) {
-    case XK_Return:
-    case XK_KP_Enter:
-    case XK_space:
-    case XK_KP_Space:
+    const KeyMeaning meaning = MeaningOfKey(ReadKey(key), box.yesNo ? ButtonsYesNo : ButtonsOk, box.labels);
+    switch (meaning.effect) {
+    case KeyPressesFocused:
         return box.buttons[box.focus].answer;
-    case XK_Tab:
-        MoveFocus(box, shift ? -1 : 1);
+    case KeyMovesFocus:
+        MoveFocus(box, meaning.value);
         return AnswerNone;
-    case XK_ISO_Left_Tab:
-    case XK_Left:
-    case XK_Up:
-        MoveFocus(box, -1);
-        return AnswerNone;
-    case XK_Right:
-    case XK_Down:
-        MoveFocus(box, 1);
-        return AnswerNone;
-    case XK_y:
-    case XK_Y:
-        return box.yesNo ? AnswerYes : AnswerNone;
-    case XK_n:
-    case XK_N:
-        return box.yesNo ? AnswerNo : AnswerNone;
-    case XK_Escape:
-        // A question has no safe default to fall back on; a notice has.
-        return box.yesNo ? AnswerNone : AnswerOk;
-    default:
+    case KeyPressesButton:
+        return meaning.value >= 0 && meaning.value < box.buttonCount ? box.buttons[meaning.value].answer
+                                                                      : AnswerNone;
+    case KeyDoesNothing:
         return AnswerNone;
     }
+    return AnswerNone;
 }
 
 BoxAnswer OnClientMessage(Box &box, XClientMessageEvent &message)
@@ -491,8 +460,9 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
     box.yesNo = buttons == ButtonsYesNo;
     box.buttonCount = BoxButtonCount(buttons);
     const BoxAnswer answers[2] = {box.yesNo ? AnswerYes : AnswerOk, AnswerNo};
+    box.labels = LabelsFromEnvironment(buttons);
     for (int i = 0; i < box.buttonCount; ++i)
-        box.buttons[i] = {BoxButtonLabel(buttons, i), answers[i], {0, 0, 0, 0}};
+        box.buttons[i] = {box.labels.labels[i], answers[i], {0, 0, 0, 0}};
     box.focus = 0;
     box.pressed = -1;
     XInternAtoms(box.display, const_cast<char **>(atomNames), AtomCount, False, box.atoms);

@@ -14,15 +14,22 @@ bool OpenFontsForBox(BoxFonts &fonts, Display *display, int screen, double dpi)
     return OpenBoxFonts(fonts, display, screen, 10, dpi);
 }
 
-int MeasureLabel(BoxFonts &fonts, const char *label)
+int MeasureLabel(BoxFonts &fonts, const std::u32string &label)
 {
     int width = 0;
-    for (const char *p = label; *p; ++p)
-        width += GlyphFor(fonts, static_cast<unsigned char>(*p)).advance;
+    for (char32_t ch : label)
+        width += GlyphFor(fonts, ch).advance;
     return width;
 }
 
-BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi, BoxButtons buttons)
+BoxLabels LabelsFromEnvironment(BoxButtons buttons)
+{
+    return LabelsFor(MessagesLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")),
+                     buttons);
+}
+
+BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi, BoxButtons buttons,
+                      const BoxLabels &labels)
 {
     XftFont *primary = fonts.fonts[0];
     BoxMetrics metrics;
@@ -30,8 +37,8 @@ BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi,
     metrics.lineHeight = primary->ascent + primary->descent;
     metrics.buttons = buttons;
     metrics.labelWidths[0] = metrics.labelWidths[1] = 0;
-    for (int i = 0; i < BoxButtonCount(buttons); ++i)
-        metrics.labelWidths[i] = MeasureLabel(fonts, BoxButtonLabel(buttons, i));
+    for (int i = 0; i < BoxButtonCount(buttons) && i < labels.count; ++i)
+        metrics.labelWidths[i] = MeasureLabel(fonts, labels.labels[i].text);
     metrics.screen = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
     return metrics;
 }

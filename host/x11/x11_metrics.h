@@ -5,6 +5,7 @@
 #include "box.h"
 #include "x11_fonts.h"
 #include "x11_geometry.h"
+#include "x11_labels.h"
 
 // The box's fonts and measurements on a display, for the box and for the
 // tests' probe, which must find the buttons where the box put them.
@@ -15,8 +16,13 @@ double ScreenDpi(Display *display);
 // The box's fonts: the default sans font at 10 points for dpi.
 bool OpenFontsForBox(BoxFonts &fonts, Display *display, int screen, double dpi);
 
-// The width of an ASCII label in the box's fonts.
-int MeasureLabel(BoxFonts &fonts, const char *label);
+// The width of a label in the box's fonts, fallbacks included.
+int MeasureLabel(BoxFonts &fonts, const std::u32string &label);
 
-// What PlaceBox needs, on screen at dpi.
-BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi, BoxButtons buttons);
+// What PlaceBox needs, on screen at dpi, for buttons with these labels.
+BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi, BoxButtons buttons,
+                      const BoxLabels &labels);
+
+// The labels for the locale of this process's environment: the one choice
+// the box and the probe both make.
+BoxLabels LabelsFromEnvironment(BoxButtons buttons);

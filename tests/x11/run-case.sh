@@ -9,9 +9,11 @@ shift 4
 work=$(mktemp -d)
 xvfb_pid=
 tool_pid=
+helper_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
+  [ -n "$helper_pid" ] && kill -9 "$helper_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -114,6 +116,13 @@ text_line() {
     -gt 30 ] || fail "nothing drawn for $1"
 }
 
+# button_row NAME: the box's row of buttons as $work/NAME.png.
+button_row() {
+  import -window "$win" "$work/$1-window.png" || fail "no screenshot"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  convert "$work/$1-window.png" -crop "${WIDTH}x50+0+$((HEIGHT - 50))" +repage "$work/$1.png" || fail "no crop"
+}
+
 # same NAME NAME: the two pictures are equal pixel for pixel.
 same() {
   local differing
@@ -121,7 +130,104 @@ same() {
   [ "${differing%% *}" = 0 ]
 }
 
+# make_locale NAME: LC_ALL=NAME works, made in the case's own folder (LOCPATH)
+# when the system lacks it.
+make_locale() {
+  [ "$(LC_ALL=$1 locale charmap 2>/dev/null)" = "${1#*.}" ] && return 0
+  mkdir -p "$work/locale"
+  localedef -i "${1%%.*}" -f "${1#*.}" "$work/locale/$1" >/dev/null 2>&1 || [ -d "$work/locale/$1" ] ||
+    fail "cannot make locale $1"
+  export LOCPATH=$work/locale
+}
+
+# use_layouts LAYOUTS: setxkbmap -layout LAYOUTS, made to hold. A fresh Xvfb
+# takes a new keymap only once the XTEST keyboard has typed into a focused
+# window, and drops it when that window goes: a helper window stays up for
+# the whole case.
+use_layouts() {
+  xmessage -geometry +0+0 keyboard helper >/dev/null 2>&1 &
+  helper_pid=$!
+  local helper
+  helper=$(timeout 5 xdotool search --sync --onlyvisible --classname xmessage 2>/dev/null | head -n 1)
+  [ -n "$helper" ] || fail "no helper window"
+  xdotool windowfocus --sync "$helper" || fail "focus to the helper"
+  xdotool key a || fail "xdotool key a"
+  setxkbmap -layout "$1" || fail "setxkbmap -layout $1"
+  local want=Cyrillic_en
+  [ "${1%%,*}" = us ] && want="y Y Cyrillic_en"
+  xmodmap -pke | grep -q "^keycode  29 = $want" || fail "layout $1 not in force: $(xmodmap -pke | grep 'keycode  29')"
+}
+
 case $name in
+  layout)
+    # layout LAYOUTS GROUP LOCALE TOOL yes|none STEP...: under the keyboard
+    # layouts LAYOUTS with GROUP locked and the tool's LC_ALL=LOCALE, the
+    # steps in turn: code:KEYCODE or code:shift+KEYCODE presses that key
+    # (evdev: 29 Y, 57 N, 46 L, 38 A), "up" asserts that the box is still
+    # there, anything else is a key for xdotool.
+    layouts=$1 group=$2 locale=$3 tool=$4 expected=$5
+    shift 5
+    make_locale "$locale"
+    start_xvfb
+    use_layouts "$layouts"
+    LC_ALL=$locale "$(program "$tool")" Proceed with the change? >"$work/out" 2>"$work/err" &
+    tool_pid=$!
+    find_box "$tool"
+    "$probe" lock-group "$group" || fail "x11_probe lock-group $group"
+    previous=
+    for step in "$@"; do
+      case $step in
+        up) still_up "$previous" ;;
+        code:shift+*) "$probe" press "${step#code:shift+}" shift || fail "x11_probe press $step" ;;
+        code:*) "$probe" press "${step#code:}" || fail "x11_probe press $step" ;;
+        *) xdotool key "$step" || fail "xdotool key $step" ;;
+      esac
+      previous=$step
+    done
+    wait_exit 3
+    expect_output "$expected"
+    ;;
+
+  labels)
+    # The buttons' words follow LC_ALL, then LC_MESSAGES, then LANG: the row
+    # of buttons is the same picture when the same language wins, another
+    # when another does. Then a click where the probe, started with the
+    # same variables, finds each button presses it.
+    make_locale ru_RU.UTF-8
+    start_xvfb
+    names=(english russian russian_lang russian_messages c_over_lang)
+    envs=("LC_ALL=C.UTF-8" "LC_ALL=ru_RU.UTF-8" "LANG=ru_RU.UTF-8" "LC_MESSAGES=ru_RU.UTF-8 LANG=C.UTF-8"
+      "LC_ALL=C.UTF-8 LANG=ru_RU.UTF-8")
+    for i in "${!names[@]}"; do
+      # shellcheck disable=SC2086
+      env -u LC_ALL -u LC_MESSAGES -u LANG ${envs[$i]} "$askyn" Which words? >"$work/out" 2>"$work/err" &
+      tool_pid=$!
+      find_box askyn
+      button_row "${names[$i]}"
+      "$probe" close "$win" || fail "x11_probe close"
+      wait_exit 3
+      expect_output none
+    done
+    same english c_over_lang || fail "LC_ALL=C does not hide LANG"
+    same russian russian_lang || fail "LANG alone does not give the Russian words"
+    same russian russian_messages || fail "LC_MESSAGES does not win over LANG"
+    same english russian && fail "the Russian words are drawn as the English ones"
+    for locale in ru_RU.UTF-8 ja_JP.UTF-8 zh_TW.UTF-8; do
+      for button in no yes; do
+        # Neither a locale of the shell's nor one the system has: only the
+        # variable's value counts.
+        LC_ALL=$locale "$askyn" Click a button. >"$work/out" 2>"$work/err" &
+        tool_pid=$!
+        find_box askyn
+        point=$(LC_ALL=$locale "$probe" button "$win" "$button") || fail "x11_probe button $button"
+        read -r x y <<<"$point"
+        xdotool mousemove --window "$win" "$x" "$y" click 1 || fail "xdotool click"
+        wait_exit 3
+        expect_output "$([ "$button" = yes ] && echo yes || echo none)"
+      done
+    done
+    ;;
+
   keys)
     # keys TOOL yes|none KEY...: the keys in turn; "up" asserts that the box
     # is still there after the key before it.

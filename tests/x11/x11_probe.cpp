@@ -10,6 +10,12 @@
 //   x11_probe launch PROGRAM ...  starts PROGRAM and prints, in milliseconds
 //                                 from exec, when its first window was mapped
 //                                 and when something was first drawn in it
+//   x11_probe lock-group GROUP    locks the keyboard's group, as a layout
+//                                 switch does, and checks that it holds
+//   x11_probe press KEYCODE [shift]
+//                                 presses and releases that key with XTEST,
+//                                 Shift held if asked: the key itself, not a
+//                                 keysym xdotool would map onto a spare one
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +25,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include "x11_metrics.h"
 
@@ -62,7 +70,9 @@ bool FindButton(Display *display, Window window, const char *name, int &x, int &
     BoxFonts fonts = {};
     if (!OpenFontsForBox(fonts, display, screen, dpi))
         return false;
-    const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons);
+    // The labels from the same locale variables as the box's, which the
+    // probe is started with.
+    const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons, LabelsFromEnvironment(buttons));
     BoxRect places[2];
     PlaceButtons(metrics, attributes.width, attributes.height, places);
     x = places[index].x + places[index].width / 2;
@@ -177,6 +187,32 @@ int Launch(Display *display, char **argv)
     return mapped < 0 || drawn < 0 ? 1 : 0;
 }
 
+int LockGroup(Display *display, unsigned group)
+{
+    if (!XkbLockGroup(display, XkbUseCoreKbd, group))
+        return 1;
+    XSync(display, False);
+    XkbStateRec state;
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success || state.locked_group != group) {
+        std::fprintf(stderr, "x11_probe: group %u did not lock\n", group);
+        return 1;
+    }
+    return 0;
+}
+
+int Press(Display *display, unsigned keycode, bool shift)
+{
+    const unsigned shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift && !XTestFakeKeyEvent(display, shiftCode, True, CurrentTime))
+        return 1;
+    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
 int Run(Display *display, int argc, char **argv)
 {
     if (std::strcmp(argv[1], "close") == 0)
@@ -192,6 +228,10 @@ int Run(Display *display, int argc, char **argv)
         return PrintButton(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3]);
     if (std::strcmp(argv[1], "launch") == 0)
         return Launch(display, argv + 2);
+    if (std::strcmp(argv[1], "lock-group") == 0)
+        return LockGroup(display, unsigned(std::strtoul(argv[2], nullptr, 0)));
+    if (std::strcmp(argv[1], "press") == 0 && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "shift") == 0)))
+        return Press(display, unsigned(std::strtoul(argv[2], nullptr, 0)), argc == 4);
     std::fprintf(stderr, "x11_probe: unknown command %s\n", argv[1]);
     return 2;
 }
@@ -201,7 +241,7 @@ int Run(Display *display, int argc, char **argv)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_probe close|destroy WINDOW | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...]\n");
+        std::fprintf(stderr, "usage: x11_probe close|destroy WINDOW | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...] | lock-group GROUP | press KEYCODE [shift]\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);

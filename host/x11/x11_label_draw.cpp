@@ -1,0 +1,22 @@
+#include "x11_label_draw.h"
+
+#include <algorithm>
+
+#include "x11_metrics.h"
+
+void DrawButtonLabel(BoxFonts &fonts, XftDraw *draw, const XftColor *ink, const BoxRect &place, int lineHeight,
+                     const BoxLabel &label)
+{
+    XftFont *primary = fonts.fonts[0];
+    const int x = place.x + (place.width - MeasureLabel(fonts, label.text)) / 2;
+    const int baseline = place.y + (place.height - lineHeight) / 2 + primary->ascent;
+    DrawRuns(fonts, draw, ink, x, baseline, label.text.data(), label.text.size());
+    if (label.mnemonic < 0 || std::size_t(label.mnemonic) >= label.text.size())
+        return;
+    // The character that answers, as the Windows box marks it.
+    const std::size_t at = std::size_t(label.mnemonic);
+    const int before = MeasureLabel(fonts, label.text.substr(0, at));
+    const int width = GlyphFor(fonts, label.text[at]).advance;
+    XftDrawRect(draw, ink, x + before, baseline + std::max(1, primary->descent / 2), unsigned(std::max(1, width)),
+                unsigned(std::max(1, lineHeight / 14)));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <X11/Xft/Xft.h>
+
+#include "x11_fonts.h"
+#include "x11_geometry.h"
+#include "x11_labels.h"
+
+// Draws a button's label centred in place, its underlined character
+// underlined, in the box's fonts with their fallbacks.
+void DrawButtonLabel(BoxFonts &fonts, XftDraw *draw, const XftColor *ink, const BoxRect &place, int lineHeight,
+                     const BoxLabel &label);
