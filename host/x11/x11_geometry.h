@@ -9,6 +9,19 @@ struct BoxRect {
     int x, y, width, height;
 };
 
+// A monitor as the server reports it.
+struct BoxMonitor {
+    BoxRect place; // on the root window
+    bool primary;
+};
+
+// Where the box goes: the part of the screen of the monitor under the
+// pointer, else of the primary one, else of the first; the whole screen when
+// no monitor lies on it. Monitors may overlap (clones) or stick out of the
+// screen; one of no size is skipped.
+BoxRect ChooseMonitor(const BoxMonitor *monitors, int count, bool pointerKnown, int pointerX, int pointerY,
+                      const BoxRect &screen);
+
 // What the box measures before it lays itself out.
 struct BoxMetrics {
     double scale;        // the screen's dpi / 96

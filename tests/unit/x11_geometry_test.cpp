@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "x11_geometry.h"
 
 namespace {
@@ -92,6 +94,53 @@ const GeometryCase geometryCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Geometry, testing::ValuesIn(geometryCases));
+
+// Two monitors side by side on a 2560x1024 screen, the right one primary and
+// shorter, as `xrandr --setmonitor` declares them.
+const BoxRect wide = {0, 0, 2560, 1024};
+const BoxRect left = {0, 0, 1280, 1024};
+const BoxRect right = {1280, 0, 1280, 768};
+
+struct MonitorCase {
+    const char *name;
+    std::vector<BoxMonitor> monitors;
+    bool pointerKnown;
+    int pointerX, pointerY;
+    BoxRect expected;
+};
+
+void PrintTo(const MonitorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Monitors : public testing::TestWithParam<MonitorCase> {};
+
+TEST_P(Monitors, ChoosesOne)
+{
+    const MonitorCase &c = GetParam();
+    ExpectRect(ChooseMonitor(c.monitors.data(), int(c.monitors.size()), c.pointerKnown, c.pointerX, c.pointerY, wide),
+               c.expected, "monitor");
+}
+
+const MonitorCase monitorCases[] = {
+    {"the one under the pointer, not the primary", {{left, false}, {right, true}}, true, 100, 900, left},
+    {"the one under the pointer, on the right", {{left, false}, {right, true}}, true, 1280, 0, right},
+    {"the last column is the left one's", {{left, false}, {right, true}}, true, 1279, 500, left},
+    {"pointer on no monitor: the primary", {{left, false}, {right, true}}, true, 2000, 900, right},
+    {"pointer on another screen: the primary", {{left, false}, {right, true}}, false, 100, 100, right},
+    {"no primary, no pointer: the first", {{right, false}, {left, false}}, false, 0, 0, right},
+    {"no monitors: the whole screen", {}, true, 100, 100, wide},
+    {"clones under the pointer: the primary of them", {{left, false}, {left, true}, {right, false}}, true, 10, 10, left},
+    {"a monitor of no size is skipped", {{{0, 0, 0, 0}, true}, {right, false}}, false, 0, 0, right},
+    {"a monitor off the screen is skipped", {{{3000, 0, 800, 600}, true}, {left, false}}, true, 3100, 10, left},
+    {"a monitor sticking out is cut to the screen", {{{2000, -100, 1280, 1024}, false}}, true, 2100, 10,
+     {2000, 0, 560, 924}},
+    {"only unusable monitors: the whole screen", {{{0, 0, 0, 100}, true}, {{-900, 0, 800, 600}, false}}, true, 5, 5,
+     wide},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Monitors, testing::ValuesIn(monitorCases));
 
 TEST(ButtonLabels, AreTheBoxsButtons)
 {

@@ -121,6 +121,29 @@ same() {
   [ "${differing%% *}" = 0 ]
 }
 
+# two_monitors: a 2560x1024 screen declared as two monitors, as RandR 1.5
+# reports multi-head set-ups: LEFT 1280x1024 (primary) and RIGHT 1280x768 to
+# its right. -noreset: a server that resets when its last client goes would
+# forget the monitors between the tool runs.
+two_monitors() {
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+  xvfb_start "$work" 2560x1024x24 -noreset || fail "Xvfb did not start"
+  xrandr --setmonitor LEFT 1280/339x1024/271+0+0 screen >/dev/null || fail "xrandr LEFT"
+  xrandr --setmonitor RIGHT 1280/339x768/203+1280+0 none || fail "xrandr RIGHT"
+  xrandr --output screen --primary || fail "xrandr --primary"
+  [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: 2" ] || fail "monitors: $(xrandr --listmonitors)"
+}
+
+# inside X Y WIDTH HEIGHT: the box $win, its frame included, lies in that rectangle.
+inside() {
+  local left=0 right=0 top=0 bottom=0 extents
+  extents=$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+  [ -n "$extents" ] && read -r left right top bottom <<<"$extents"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ $((X - left)) -ge "$1" ] && [ $((Y - top)) -ge "$2" ] && [ $((X + WIDTH + right)) -le $(($1 + $3)) ] &&
+    [ $((Y + HEIGHT + bottom)) -le $(($2 + $4)) ]
+}
+
 case $name in
   keys)
     # keys TOOL yes|none KEY...: the keys in turn; "up" asserts that the box
@@ -430,6 +453,29 @@ PY_END
     same cp1251 latin1 && fail "Windows-1251 Cyrillic is drawn as Latin-1 mojibake"
     same cp1251 missing13 && fail "Windows-1251 Cyrillic is drawn as missing glyphs"
     same cjk missing6 && fail "CJK is drawn as missing glyphs"
+    ;;
+
+  monitors)
+    # Two monitors: the box is centred on the one under the pointer, else on
+    # the primary one, and a long text is cut to that monitor's height.
+    two_monitors
+    text=$(for i in $(seq 300); do printf 'line %d of many\n' "$i"; done)
+    # pointer, the monitor expected, its rectangle
+    for place in "2000 300 RIGHT 1280 0 1280 768" "100 900 LEFT 0 0 1280 1024" "2000 900 LEFT 0 0 1280 1024"; do
+      read -r px py monitor mx my mw mh <<<"$place"
+      xdotool mousemove "$px" "$py" || fail "xdotool mousemove"
+      start askyn "$text"
+      find_box askyn
+      inside "$mx" "$my" "$mw" "$mh" || fail "pointer at $px,$py: box not inside $monitor: $(xwininfo -id "$win" | grep -E 'Absolute|Width|Height')"
+      eval "$(xdotool getwindowgeometry --shell "$win")"
+      cx=$((X + WIDTH / 2 - mx - mw / 2)) cy=$((Y + HEIGHT / 2 - my - mh / 2))
+      [ "${cx#-}" -le 1 ] && [ "${cy#-}" -le 1 ] || fail "pointer at $px,$py: not centred on $monitor: ${WIDTH}x$HEIGHT+$X+$Y"
+      # The text fills the monitor's height, not the screen's.
+      [ "$HEIGHT" -gt $((mh - 100)) ] || fail "pointer at $px,$py: box ${HEIGHT} high on $monitor, $mh high"
+      xdotool key n
+      wait_exit 3
+      expect_output none
+    done
     ;;
 
   *)
