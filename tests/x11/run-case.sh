@@ -9,9 +9,15 @@ shift 4
 work=$(mktemp -d)
 xvfb_pid=
 tool_pid=
+wm_pid=
+first_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
+  [ -n "$first_pid" ] && kill -9 "$first_pid" 2>/dev/null
+  # The window manager leads a process group of its own, with the session
+  # bus and what that bus started.
+  [ -n "$wm_pid" ] && kill -9 -- -"$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -142,6 +148,32 @@ inside() {
   eval "$(xdotool getwindowgeometry --shell "$win")"
   [ $((X - left)) -ge "$1" ] && [ $((Y - top)) -ge "$2" ] && [ $((X + WIDTH + right)) -le $(($1 + $3)) ] &&
     [ $((Y + HEIGHT + bottom)) -le $(($2 + $4)) ]
+}
+
+# start_wm openbox|xfwm4: the window manager on the case's display, in a
+# process group of its own; returns once it has claimed the screen.
+start_wm() {
+  case $1 in
+    openbox) setsid openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+    # xfwm4 starts only with a session bus; no accessibility bus for it.
+    xfwm4) NO_AT_BRIDGE=1 setsid dbus-run-session -- xfwm4 --compositor=off >"$work/wm.log" 2>&1 & ;;
+    *) fail "unknown window manager $1" ;;
+  esac
+  wm_pid=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "$1 did not start: $(tail -n 3 "$work/wm.log")"
+}
+
+# framed WINDOW: a window manager has put WINDOW in a frame of its own.
+framed() {
+  local parent root
+  parent=$(xwininfo -tree -id "$1" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+  [ -n "$parent" ] && [ "$parent" != "$root" ]
 }
 
 case $name in
@@ -476,6 +508,59 @@ PY_END
       wait_exit 3
       expect_output none
     done
+    ;;
+
+  wm)
+    # wm openbox|xfwm4 TOOL: under a window manager, on two monitors with the
+    # pointer on the left one, over a window that had the focus first.
+    wm=$1 tool=$2
+    two_monitors
+    start_wm "$wm"
+    xdotool mousemove 300 300 || fail "xdotool mousemove"
+    xmessage -name first "There first." >/dev/null 2>&1 &
+    first_pid=$!
+    first=$(timeout 5 xdotool search --sync --onlyvisible --classname first 2>/dev/null | head -n 1)
+    [ -n "$first" ] || fail "no first window"
+    # A window manager still starting up may take it over late: wait for its
+    # frame, then have it activated.
+    for _ in $(seq 200); do
+      framed "$first" && break
+      sleep 0.025
+    done
+    framed "$first" || fail "$wm has not framed the first window"
+    for _ in $(seq 200); do
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$first" ] && break
+      xdotool windowactivate "$first" 2>/dev/null
+      sleep 0.025
+    done
+    [ "$(xdotool getwindowfocus)" = "$first" ] || fail "the first window never got the focus"
+    start "$tool" Under a window manager.
+    # Mapped and focused, the window manager agreeing, over the first window.
+    find_box "$tool"
+    xprop -root _NET_ACTIVE_WINDOW | grep -q "# $(printf '0x%x' "$win")" ||
+      fail "$wm does not make the box active: $(xprop -root _NET_ACTIVE_WINDOW)"
+    # Managed: the window manager has framed it, with the title it was given.
+    framed "$win" || fail "$wm has not framed the box"
+    props=$(xprop -id "$win" _NET_WM_NAME _NET_WM_ALLOWED_ACTIONS)
+    grep -qxF '_NET_WM_NAME(UTF8_STRING) = "Сообщение"' <<<"$props" || fail "title: $props"
+    # Inside the left monitor, about its middle: the window manager found it
+    # there and left it there.
+    inside 0 0 1280 1024 || fail "box not inside the left monitor: $(xwininfo -id "$win" | grep -E 'Absolute|Width|Height')"
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    cx=$((X + WIDTH / 2 - 640)) cy=$((Y + HEIGHT / 2 - 512))
+    [ "${cx#-}" -le 64 ] && [ "${cy#-}" -le 64 ] || fail "box far from the left monitor's middle: ${WIDTH}x$HEIGHT+$X+$Y"
+    # Not resizable: the window manager offers no resize and refuses one.
+    grep -q '_NET_WM_ACTION_RESIZE' <<<"$props" && fail "$wm offers to resize the box: $props"
+    width=$WIDTH height=$HEIGHT
+    "$probe" wm-resize "$win" $((width + 200)) $((height + 150)) || fail "x11_probe wm-resize"
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" = "$width" ] && [ "$HEIGHT" = "$height" ] || fail "$wm resized the box to ${WIDTH}x$HEIGHT"
+    # Closing through the window manager: No on askyn, OK on tellok.
+    "$probe" wm-close "$win" || fail "x11_probe wm-close"
+    wait_exit 3
+    expect_output none
+    kill -0 "$first_pid" 2>/dev/null || fail "the first window went too"
     ;;
 
   *)
