@@ -9,29 +9,43 @@ int Scaled(double scale, int pixels)
     return std::max(1, int(pixels * scale + 0.5));
 }
 
+// Margins, spacing and sizes are whole steps of one grid, 4 px at 96 dpi, so
+// that the parts line up at any scale.
+int Unit(const BoxMetrics &m)
+{
+    return Scaled(m.scale, 4);
+}
+
+int OnGrid(const BoxMetrics &m, int pixels)
+{
+    const int unit = Unit(m);
+    return (pixels + unit - 1) / unit * unit;
+}
+
 int Padding(const BoxMetrics &m)
 {
-    return Scaled(m.scale, 14);
+    return 5 * Unit(m);
 }
 
 int ButtonHeight(const BoxMetrics &m)
 {
-    return m.lineHeight + Scaled(m.scale, 12);
+    return std::max(8 * Unit(m), OnGrid(m, m.lineHeight + 3 * Unit(m)));
 }
 
 // All buttons are as wide as the widest label needs, and never narrower than
 // a comfortable target.
 int ButtonWidth(const BoxMetrics &m)
 {
-    int width = Scaled(m.scale, 84);
+    int width = 22 * Unit(m);
     for (int i = 0; i < BoxButtonCount(m.buttons); ++i)
-        width = std::max(width, m.labelWidths[i] + Scaled(m.scale, 24));
+        width = std::max(width, OnGrid(m, m.labelWidths[i] + 6 * Unit(m)));
     return width;
 }
 
+// Room between the buttons for both focus rings.
 int Gap(const BoxMetrics &m)
 {
-    return Scaled(m.scale, 8);
+    return 3 * Unit(m);
 }
 
 int RowWidth(const BoxMetrics &m)
@@ -102,7 +116,7 @@ BoxGeometry PlaceBox(const BoxMetrics &m, int textWidth, int lineCount)
 {
     BoxGeometry g;
     g.padding = Padding(m);
-    const int contentWidth = std::max({textWidth, RowWidth(m), Scaled(m.scale, 220)});
+    const int contentWidth = std::max({textWidth, RowWidth(m), 60 * Unit(m)});
     g.window.width = std::min(contentWidth + 2 * g.padding, m.screen.width);
     g.window.height = std::min(lineCount * m.lineHeight + 3 * g.padding + ButtonHeight(m), m.screen.height);
     g.window.x = m.screen.x + (m.screen.width - g.window.width) / 2;
@@ -122,4 +136,20 @@ void PlaceButtons(const BoxMetrics &m, int windowWidth, int windowHeight, BoxRec
         buttons[i] = {x, windowHeight - Padding(m) - height, width, height};
         x += width + Gap(m);
     }
+}
+
+BoxGeometry CentreInWindow(const BoxGeometry &natural, int width, int height)
+{
+    BoxGeometry g = natural;
+    g.window.width = width;
+    g.window.height = height;
+    const int dx = std::max(0, (width - natural.window.width) / 2);
+    const int dy = std::max(0, (height - natural.window.height) / 2);
+    g.text.x += dx;
+    g.text.y += dy;
+    for (int i = 0; i < g.buttonCount; ++i) {
+        g.buttons[i].x += dx;
+        g.buttons[i].y += dy;
+    }
+    return g;
 }

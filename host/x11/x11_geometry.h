@@ -58,3 +58,7 @@ BoxGeometry PlaceBox(const BoxMetrics &metrics, int textWidth, int lineCount);
 // The buttons in a window of the given size: a row centred at the bottom.
 // PlaceBox uses it; so do the tests, on the window's real size.
 void PlaceButtons(const BoxMetrics &metrics, int windowWidth, int windowHeight, BoxRect buttons[2]);
+
+// The natural box in a window that a window manager made width x height:
+// the content centred in it, never pushed off the top left.
+BoxGeometry CentreInWindow(const BoxGeometry &natural, int width, int height);

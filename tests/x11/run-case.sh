@@ -176,6 +176,14 @@ framed() {
   [ -n "$parent" ] && [ "$parent" != "$root" ]
 }
 
+# face BUTTON: the colour of the button's face beside its label.
+face() {
+  local x y
+  read -r x y <<<"$(button_point "$1")" || exit 1
+  import -window "$win" "$work/face.png" || fail "no screenshot"
+  convert "$work/face.png" -format "%[pixel:p{$((x - 32)),$y}]" info:
+}
+
 case $name in
   keys)
     # keys TOOL yes|none KEY...: the keys in turn; "up" asserts that the box
@@ -561,6 +569,58 @@ PY_END
     wait_exit 3
     expect_output none
     kill -0 "$first_pid" 2>/dev/null || fail "the first window went too"
+    ;;
+
+  larger)
+    # larger yes|no: a window made larger than asked (here with no window
+    # manager, by another client) keeps its content centred: the buttons are
+    # where the box's geometry centres them, and answer there.
+    start_xvfb
+    start askyn Bigger than asked.
+    find_box askyn
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xdotool windowsize "$win" $((WIDTH + 300)) $((HEIGHT + 200)) || fail "xdotool windowsize"
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    read -r x y <<<"$(button_point "$1")" || exit 1
+    xdotool mousemove --window "$win" "$x" "$y" || fail "xdotool mousemove"
+    sleep 0.05
+    xdotool click 1
+    wait_exit 3
+    [ "$1" = yes ] && expect_output yes || expect_output none
+    ;;
+
+  hover)
+    # The face of a button changes under the pointer, again when pressed,
+    # and goes back when the pointer leaves; the other button's stays.
+    start_xvfb
+    start askyn Point at me.
+    find_box askyn
+    xdotool mousemove --window "$win" 5 5 || fail "xdotool mousemove"
+    sleep 0.2
+    rest_yes=$(face yes) rest_no=$(face no)
+    for button in yes no; do
+      read -r x y <<<"$(button_point "$button")" || exit 1
+      xdotool mousemove --window "$win" "$x" "$y"
+      sleep 0.2
+      hovered=$(face "$button")
+      [ "$button" = yes ] && rest=$rest_yes other=no other_rest=$rest_no || rest=$rest_no other=yes other_rest=$rest_yes
+      [ "$hovered" != "$rest" ] || fail "$button looks the same under the pointer: $hovered"
+      [ "$(face "$other")" = "$other_rest" ] || fail "$other changed while the pointer was on $button"
+      xdotool mousedown 1
+      sleep 0.2
+      pressed=$(face "$button")
+      [ "$pressed" != "$hovered" ] && [ "$pressed" != "$rest" ] || fail "$button pressed looks like $pressed"
+      # Released elsewhere: no answer, and the face is at rest again.
+      xdotool mousemove --window "$win" 5 5
+      xdotool mouseup 1
+      sleep 0.2
+      [ "$(face "$button")" = "$rest" ] || fail "$button does not come back once the pointer left"
+      still_up "a press on $button released elsewhere"
+    done
+    xdotool key n
+    wait_exit 3
+    expect_output none
     ;;
 
   *)

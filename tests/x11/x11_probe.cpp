@@ -85,11 +85,20 @@ bool FindButton(Display *display, Window window, const char *name, int &x, int &
     if (!OpenFontsForBox(fonts, display, screen, dpi))
         return false;
     const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons);
-    BoxRect places[2];
-    PlaceButtons(metrics, attributes.width, attributes.height, places);
-    x = places[index].x + places[index].width / 2;
-    y = places[index].y + places[index].height / 2;
     CloseBoxFonts(fonts);
+    // The box asks for its natural size as its least one; a window manager
+    // may have made the window larger, and the box centres its content there.
+    BoxGeometry natural = {};
+    natural.window = {0, 0, attributes.width, attributes.height};
+    XSizeHints hints;
+    long supplied;
+    if (XGetWMNormalHints(display, window, &hints, &supplied) && (hints.flags & PMinSize))
+        natural.window = {0, 0, hints.min_width, hints.min_height};
+    natural.buttonCount = BoxButtonCount(buttons);
+    PlaceButtons(metrics, natural.window.width, natural.window.height, natural.buttons);
+    const BoxRect place = CentreInWindow(natural, attributes.width, attributes.height).buttons[index];
+    x = place.x + place.width / 2;
+    y = place.y + place.height / 2;
     return true;
 }
 
