@@ -623,6 +623,22 @@ PY_END
     expect_output none
     ;;
 
+  no-randr)
+    # A server without RandR (and without Xinerama): the box is centred on
+    # the whole screen and answers.
+    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+    xvfb_start "$work" 1024x768x24 -extension RANDR || fail "Xvfb did not start"
+    xdpyinfo -queryExtensions | grep -q RANDR && fail "the server still has RandR"
+    start askyn No monitors to read.
+    find_box askyn
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    cx=$((X + WIDTH / 2 - 512)) cy=$((Y + HEIGHT / 2 - 384))
+    [ "${cx#-}" -le 1 ] && [ "${cy#-}" -le 1 ] || fail "not centred on the screen: ${WIDTH}x$HEIGHT+$X+$Y"
+    xdotool key y
+    wait_exit 3
+    expect_output yes
+    ;;
+
   *)
     fail "unknown case"
     ;;
