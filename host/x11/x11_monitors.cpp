@@ -7,11 +7,19 @@
 
 namespace {
 
+// Asked of the server first: libXrandr, asked about an extension the server
+// does not have, keeps a block it never frees.
+bool ServerHas(Display *display, const char *extension)
+{
+    int opcode, event, error;
+    return XQueryExtension(display, extension, &opcode, &event, &error);
+}
+
 std::vector<BoxMonitor> RandrMonitors(Display *display, Window root)
 {
     std::vector<BoxMonitor> monitors;
     int event, error, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+    if (!ServerHas(display, "RANDR") || !XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
         major * 100 + minor < 105)
         return monitors;
     int count = 0;
@@ -28,7 +36,7 @@ std::vector<BoxMonitor> XineramaMonitors(Display *display)
 {
     std::vector<BoxMonitor> monitors;
     int event, error;
-    if (!XineramaQueryExtension(display, &event, &error) || !XineramaIsActive(display))
+    if (!ServerHas(display, "XINERAMA") || !XineramaQueryExtension(display, &event, &error) || !XineramaIsActive(display))
         return monitors;
     int count = 0;
     XineramaScreenInfo *info = XineramaQueryScreens(display, &count);

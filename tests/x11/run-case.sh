@@ -527,8 +527,8 @@ PY_END
     xdotool mousemove 300 300 || fail "xdotool mousemove"
     xmessage -name first "There first." >/dev/null 2>&1 &
     first_pid=$!
-    first=$(timeout 5 xdotool search --sync --onlyvisible --classname first 2>/dev/null | head -n 1)
-    [ -n "$first" ] || fail "no first window"
+    first=$(timeout 10 xdotool search --sync --onlyvisible --classname first 2>/dev/null | head -n 1)
+    [ -n "$first" ] || fail "no first window; xmessage $(kill -0 "$first_pid" 2>/dev/null && echo is running || echo has gone)"
     # A window manager still starting up may take it over late: wait for its
     # frame, then have it activated.
     for _ in $(seq 200); do
