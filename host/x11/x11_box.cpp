@@ -434,6 +434,7 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
     case ButtonPress:
         if (event.xbutton.button == Button1) {
             box.pressed = ButtonAt(box, event.xbutton.x, event.xbutton.y);
+            box.hovered = box.pressed; // no motion may have come before the press
             if (box.pressed >= 0)
                 box.focus = box.pressed;
             Draw(box);
