@@ -26,7 +26,9 @@
 #include "x11_geometry.h"
 #include "x11_key_input.h"
 #include "x11_label_draw.h"
+#include "x11_look.h"
 #include "x11_metrics.h"
+#include "x11_paint.h"
 #include "x11_unseen.h"
 
 namespace {
@@ -58,10 +60,10 @@ struct Button {
     BoxRect place;
 };
 
-enum Shade { Background, Face, Edge, FocusEdge, FocusFace, PressedFace, Ink, ShadeCount };
+// The colours Xft draws with: the background, the text and the labels.
+enum Shade { Background, Ink, AccentInk, ShadeCount };
 
-const char *const shadeNames[ShadeCount] = {"#ececec", "#f8f8f8", "#8c8c8c", "#2a6ad0",
-                                            "#dde8fa", "#c8d2e2", "#1e1e1e"};
+const Rgb shadeColours[ShadeCount] = {lookBackground, lookInk, LookOfButton({true, false, false, false}).ink};
 
 // Everything the box owns.
 struct Box {
@@ -78,12 +80,15 @@ struct Box {
     std::u32string text;
     TextLayout layout;
     BoxGeometry geometry;
+    BoxGeometry natural; // as laid out, before a window manager sized the window
+    double scale;
     int lineHeight;
     BoxLabels labels;
     Button buttons[2];
     int buttonCount;
     int focus;
     int pressed; // the button under a held mouse button, or -1
+    int hovered; // the button under the pointer, or -1
     bool yesNo;
     bool activated;
     bool gone; // the window was destroyed under the box
@@ -137,6 +142,8 @@ void Layout(Box &box, double dpi)
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
     box.layout = LayoutText(box.text, limits, MeasureGlyph, &box.fonts);
     box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
+    box.natural = box.geometry;
+    box.scale = metrics.scale;
     for (int i = 0; i < box.buttonCount; ++i)
         box.buttons[i].place = box.geometry.buttons[i];
 }
@@ -200,7 +207,8 @@ bool CreateBoxWindow(Box &box)
     XSetWindowAttributes attributes;
     attributes.background_pixel = box.shades[Background].pixel;
     attributes.event_mask =
-        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
+        LeaveWindowMask | PointerMotionMask;
     box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
                                &attributes);
@@ -221,33 +229,16 @@ void Fill(Box &box, Shade shade, int x, int y, int width, int height)
                    unsigned(std::max(0, height)));
 }
 
-void Frame(Box &box, Shade shade, const BoxRect &r, int thickness)
-{
-    Fill(box, shade, r.x, r.y, r.width, thickness);
-    Fill(box, shade, r.x, r.y + r.height - thickness, r.width, thickness);
-    Fill(box, shade, r.x, r.y, thickness, r.height);
-    Fill(box, shade, r.x + r.width - thickness, r.y, thickness, r.height);
-}
-
 void DrawButton(Box &box, int index)
 {
     const Button &button = box.buttons[index];
     const BoxRect &place = button.place;
-    const bool focused = index == box.focus;
-    const Shade face = index == box.pressed ? PressedFace : focused ? FocusFace : Face;
-    Fill(box, face, place.x, place.y, place.width, place.height);
-    // The focus shows as a thick coloured frame with a thin line inside, so
-    // that it reads in grey-scale too.
-    if (focused) {
-        const int thick = std::max(2, box.geometry.padding / 7);
-        Frame(box, FocusEdge, place, thick);
-        const BoxRect inner = {place.x + thick + 1, place.y + thick + 1, place.width - 2 * thick - 2,
-                               place.height - 2 * thick - 2};
-        Frame(box, Edge, inner, 1);
-    } else {
-        Frame(box, Edge, place, 1);
-    }
-    DrawButtonLabel(box.fonts, box.draw, &box.shades[Ink], place, box.lineHeight, button.label);
+    // The first button is the default one, the one Return presses at first.
+    const ButtonState state = {index == 0, index == box.focus, index == box.hovered,
+                               index == box.pressed && index == box.hovered};
+    PaintButton(box.display, box.canvas, XftDrawPicture(box.draw), place, state, box.scale);
+    XftColor *ink = &box.shades[state.isDefault ? AccentInk : Ink];
+    DrawButtonLabel(box.fonts, box.draw, ink, place, box.lineHeight, button.label);
 }
 
 // Shows the finished picture in one request, so that no half-drawn state is
@@ -319,6 +310,33 @@ int ButtonAt(const Box &box, int x, int y)
     return -1;
 }
 
+// A window manager gave the window another size: a new canvas of that size,
+// the content centred in it.
+void Resize(Box &box, int width, int height)
+{
+    if (width == box.geometry.window.width && height == box.geometry.window.height)
+        return;
+    const Pixmap canvas = XCreatePixmap(box.display, box.window, unsigned(width), unsigned(height),
+                                        unsigned(DefaultDepth(box.display, box.screen)));
+    XftDrawChange(box.draw, canvas);
+    XFreePixmap(box.display, box.canvas);
+    box.canvas = canvas;
+    box.geometry = CentreInWindow(box.natural, width, height);
+    for (int i = 0; i < box.buttonCount; ++i)
+        box.buttons[i].place = box.geometry.buttons[i];
+    Draw(box);
+}
+
+// The pointer is at x, y in the window, or outside it.
+void Hover(Box &box, bool inside, int x, int y)
+{
+    const int hovered = inside ? ButtonAt(box, x, y) : -1;
+    if (hovered != box.hovered) {
+        box.hovered = hovered;
+        Draw(box);
+    }
+}
+
 void MoveFocus(Box &box, int step)
 {
     box.focus = (box.focus + step + box.buttonCount) % box.buttonCount;
@@ -386,6 +404,7 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
     case ButtonPress:
         if (event.xbutton.button == Button1) {
             box.pressed = ButtonAt(box, event.xbutton.x, event.xbutton.y);
+            box.hovered = box.pressed; // no motion may have come before the press
             if (box.pressed >= 0)
                 box.focus = box.pressed;
             Draw(box);
@@ -401,6 +420,19 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
             if (released == pressed)
                 return box.buttons[released].answer;
         }
+        return AnswerNone;
+    case MotionNotify:
+        Hover(box, true, event.xmotion.x, event.xmotion.y);
+        return AnswerNone;
+    case EnterNotify:
+        Hover(box, true, event.xcrossing.x, event.xcrossing.y);
+        return AnswerNone;
+    case LeaveNotify:
+        Hover(box, false, 0, 0);
+        return AnswerNone;
+    case ConfigureNotify:
+        if (event.xconfigure.window == box.window)
+            Resize(box, event.xconfigure.width, event.xconfigure.height);
         return AnswerNone;
     case ClientMessage:
         return OnClientMessage(box, event.xclient);
@@ -465,13 +497,18 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
         box.buttons[i] = {box.labels.labels[i], answers[i], {0, 0, 0, 0}};
     box.focus = 0;
     box.pressed = -1;
+    box.hovered = -1;
     XInternAtoms(box.display, const_cast<char **>(atomNames), AtomCount, False, box.atoms);
     Visual *visual = DefaultVisual(box.display, box.screen);
     const Colormap colormap = DefaultColormap(box.display, box.screen);
     for (; box.shadesAllocated < ShadeCount; ++box.shadesAllocated)
-        if (!XftColorAllocName(box.display, visual, colormap, shadeNames[box.shadesAllocated],
-                               &box.shades[box.shadesAllocated]))
+    {
+        const Rgb &c = shadeColours[box.shadesAllocated];
+        const XRenderColor value = {static_cast<unsigned short>(c.r * 257), static_cast<unsigned short>(c.g * 257),
+                                    static_cast<unsigned short>(c.b * 257), 0xffff};
+        if (!XftColorAllocValue(box.display, visual, colormap, &value, &box.shades[box.shadesAllocated]))
             return AnswerNone;
+    }
     const double dpi = ScreenDpi(box.display);
     if (!OpenFontsForBox(box.fonts, box.display, box.screen, dpi))
         return AnswerNone;

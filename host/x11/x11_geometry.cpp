@@ -9,29 +9,43 @@ int Scaled(double scale, int pixels)
     return std::max(1, int(pixels * scale + 0.5));
 }
 
+// Margins, spacing and sizes are whole steps of one grid, 4 px at 96 dpi, so
+// that the parts line up at any scale.
+int Unit(const BoxMetrics &m)
+{
+    return Scaled(m.scale, 4);
+}
+
+int OnGrid(const BoxMetrics &m, int pixels)
+{
+    const int unit = Unit(m);
+    return (pixels + unit - 1) / unit * unit;
+}
+
 int Padding(const BoxMetrics &m)
 {
-    return Scaled(m.scale, 14);
+    return 5 * Unit(m);
 }
 
 int ButtonHeight(const BoxMetrics &m)
 {
-    return m.lineHeight + Scaled(m.scale, 12);
+    return std::max(8 * Unit(m), OnGrid(m, m.lineHeight + 3 * Unit(m)));
 }
 
 // All buttons are as wide as the widest label needs, and never narrower than
 // a comfortable target.
 int ButtonWidth(const BoxMetrics &m)
 {
-    int width = Scaled(m.scale, 84);
+    int width = 22 * Unit(m);
     for (int i = 0; i < BoxButtonCount(m.buttons); ++i)
-        width = std::max(width, m.labelWidths[i] + Scaled(m.scale, 24));
+        width = std::max(width, OnGrid(m, m.labelWidths[i] + 6 * Unit(m)));
     return width;
 }
 
+// Room between the buttons for both focus rings.
 int Gap(const BoxMetrics &m)
 {
-    return Scaled(m.scale, 8);
+    return 3 * Unit(m);
 }
 
 int RowWidth(const BoxMetrics &m)
@@ -40,7 +54,41 @@ int RowWidth(const BoxMetrics &m)
     return count * ButtonWidth(m) + (count - 1) * Gap(m);
 }
 
+BoxRect Intersection(const BoxRect &a, const BoxRect &b)
+{
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+bool Contains(const BoxRect &r, int x, int y)
+{
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
 } // namespace
+
+BoxRect ChooseMonitor(const BoxMonitor *monitors, int count, bool pointerKnown, int pointerX, int pointerY,
+                      const BoxRect &screen)
+{
+    int underPointer = -1, primary = -1, first = -1;
+    for (int i = 0; i < count; ++i) {
+        const BoxRect seen = Intersection(monitors[i].place, screen);
+        if (seen.width == 0 || seen.height == 0)
+            continue;
+        if (first < 0)
+            first = i;
+        if (monitors[i].primary && primary < 0)
+            primary = i;
+        // Of clones under the pointer, the primary one: it is the one the
+        // user looks at.
+        if (pointerKnown && Contains(seen, pointerX, pointerY) &&
+            (underPointer < 0 || (monitors[i].primary && !monitors[underPointer].primary)))
+            underPointer = i;
+    }
+    const int chosen = underPointer >= 0 ? underPointer : primary >= 0 ? primary : first;
+    return chosen >= 0 ? Intersection(monitors[chosen].place, screen) : screen;
+}
 
 int BoxButtonCount(BoxButtons buttons)
 {
@@ -68,7 +116,7 @@ BoxGeometry PlaceBox(const BoxMetrics &m, int textWidth, int lineCount)
 {
     BoxGeometry g;
     g.padding = Padding(m);
-    const int contentWidth = std::max({textWidth, RowWidth(m), Scaled(m.scale, 220)});
+    const int contentWidth = std::max({textWidth, RowWidth(m), 60 * Unit(m)});
     g.window.width = std::min(contentWidth + 2 * g.padding, m.screen.width);
     g.window.height = std::min(lineCount * m.lineHeight + 3 * g.padding + ButtonHeight(m), m.screen.height);
     g.window.x = m.screen.x + (m.screen.width - g.window.width) / 2;
@@ -88,4 +136,20 @@ void PlaceButtons(const BoxMetrics &m, int windowWidth, int windowHeight, BoxRec
         buttons[i] = {x, windowHeight - Padding(m) - height, width, height};
         x += width + Gap(m);
     }
+}
+
+BoxGeometry CentreInWindow(const BoxGeometry &natural, int width, int height)
+{
+    BoxGeometry g = natural;
+    g.window.width = width;
+    g.window.height = height;
+    const int dx = std::max(0, (width - natural.window.width) / 2);
+    const int dy = std::max(0, (height - natural.window.height) / 2);
+    g.text.x += dx;
+    g.text.y += dy;
+    for (int i = 0; i < g.buttonCount; ++i) {
+        g.buttons[i].x += dx;
+        g.buttons[i].y += dy;
+    }
+    return g;
 }

@@ -9,6 +9,19 @@ struct BoxRect {
     int x, y, width, height;
 };
 
+// A monitor as the server reports it.
+struct BoxMonitor {
+    BoxRect place; // on the root window
+    bool primary;
+};
+
+// Where the box goes: the part of the screen of the monitor under the
+// pointer, else of the primary one, else of the first; the whole screen when
+// no monitor lies on it. Monitors may overlap (clones) or stick out of the
+// screen; one of no size is skipped.
+BoxRect ChooseMonitor(const BoxMonitor *monitors, int count, bool pointerKnown, int pointerX, int pointerY,
+                      const BoxRect &screen);
+
 // What the box measures before it lays itself out.
 struct BoxMetrics {
     double scale;        // the screen's dpi / 96
@@ -45,3 +58,7 @@ BoxGeometry PlaceBox(const BoxMetrics &metrics, int textWidth, int lineCount);
 // The buttons in a window of the given size: a row centred at the bottom.
 // PlaceBox uses it; so do the tests, on the window's real size.
 void PlaceButtons(const BoxMetrics &metrics, int windowWidth, int windowHeight, BoxRect buttons[2]);
+
+// The natural box in a window that a window manager made width x height:
+// the content centred in it, never pushed off the top left.
+BoxGeometry CentreInWindow(const BoxGeometry &natural, int width, int height);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "x11_monitors.h"
+
 double ScreenDpi(Display *display)
 {
     const char *value = XGetDefault(display, "Xft", "dpi");
@@ -39,6 +41,6 @@ BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi,
     metrics.labelWidths[0] = metrics.labelWidths[1] = 0;
     for (int i = 0; i < BoxButtonCount(buttons) && i < labels.count; ++i)
         metrics.labelWidths[i] = MeasureLabel(fonts, labels.labels[i].text);
-    metrics.screen = {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    metrics.screen = MonitorForBox(display, screen);
     return metrics;
 }

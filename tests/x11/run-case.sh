@@ -10,10 +10,16 @@ work=$(mktemp -d)
 xvfb_pid=
 tool_pid=
 helper_pid=
+wm_pid=
+first_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$helper_pid" ] && kill -9 "$helper_pid" 2>/dev/null
+  [ -n "$first_pid" ] && kill -9 "$first_pid" 2>/dev/null
+  # The window manager leads a process group of its own, with the session
+  # bus and what that bus started.
+  [ -n "$wm_pid" ] && kill -9 -- -"$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -156,6 +162,63 @@ use_layouts() {
   local want=Cyrillic_en
   [ "${1%%,*}" = us ] && want="y Y Cyrillic_en"
   xmodmap -pke | grep -q "^keycode  29 = $want" || fail "layout $1 not in force: $(xmodmap -pke | grep 'keycode  29')"
+}
+
+# two_monitors: a 2560x1024 screen declared as two monitors, as RandR 1.5
+# reports multi-head set-ups: LEFT 1280x1024 (primary) and RIGHT 1280x768 to
+# its right. -noreset: a server that resets when its last client goes would
+# forget the monitors between the tool runs.
+two_monitors() {
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+  xvfb_start "$work" 2560x1024x24 -noreset || fail "Xvfb did not start"
+  xrandr --setmonitor LEFT 1280/339x1024/271+0+0 screen >/dev/null || fail "xrandr LEFT"
+  xrandr --setmonitor RIGHT 1280/339x768/203+1280+0 none || fail "xrandr RIGHT"
+  xrandr --output screen --primary || fail "xrandr --primary"
+  [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: 2" ] || fail "monitors: $(xrandr --listmonitors)"
+}
+
+# inside X Y WIDTH HEIGHT: the box $win, its frame included, lies in that rectangle.
+inside() {
+  local left=0 right=0 top=0 bottom=0 extents
+  extents=$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+  [ -n "$extents" ] && read -r left right top bottom <<<"$extents"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ $((X - left)) -ge "$1" ] && [ $((Y - top)) -ge "$2" ] && [ $((X + WIDTH + right)) -le $(($1 + $3)) ] &&
+    [ $((Y + HEIGHT + bottom)) -le $(($2 + $4)) ]
+}
+
+# start_wm openbox|xfwm4: the window manager on the case's display, in a
+# process group of its own; returns once it has claimed the screen.
+start_wm() {
+  case $1 in
+    openbox) setsid openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+    # xfwm4 starts only with a session bus; no accessibility bus for it.
+    xfwm4) NO_AT_BRIDGE=1 setsid dbus-run-session -- xfwm4 --compositor=off >"$work/wm.log" 2>&1 & ;;
+    *) fail "unknown window manager $1" ;;
+  esac
+  wm_pid=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "$1 did not start: $(tail -n 3 "$work/wm.log")"
+}
+
+# framed WINDOW: a window manager has put WINDOW in a frame of its own.
+framed() {
+  local parent root
+  parent=$(xwininfo -tree -id "$1" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+  [ -n "$parent" ] && [ "$parent" != "$root" ]
+}
+
+# face BUTTON: the colour of the button's face beside its label.
+face() {
+  local x y
+  read -r x y <<<"$(button_point "$1")" || exit 1
+  import -window "$win" "$work/face.png" || fail "no screenshot"
+  convert "$work/face.png" -format "%[pixel:p{$((x - 32)),$y}]" info:
 }
 
 case $name in
@@ -536,6 +599,150 @@ PY_END
     same cp1251 latin1 && fail "Windows-1251 Cyrillic is drawn as Latin-1 mojibake"
     same cp1251 missing13 && fail "Windows-1251 Cyrillic is drawn as missing glyphs"
     same cjk missing6 && fail "CJK is drawn as missing glyphs"
+    ;;
+
+  monitors)
+    # Two monitors: the box is centred on the one under the pointer, else on
+    # the primary one, and a long text is cut to that monitor's height.
+    two_monitors
+    text=$(for i in $(seq 300); do printf 'line %d of many\n' "$i"; done)
+    # pointer, the monitor expected, its rectangle
+    for place in "2000 300 RIGHT 1280 0 1280 768" "100 900 LEFT 0 0 1280 1024" "2000 900 LEFT 0 0 1280 1024"; do
+      read -r px py monitor mx my mw mh <<<"$place"
+      xdotool mousemove "$px" "$py" || fail "xdotool mousemove"
+      start askyn "$text"
+      find_box askyn
+      inside "$mx" "$my" "$mw" "$mh" || fail "pointer at $px,$py: box not inside $monitor: $(xwininfo -id "$win" | grep -E 'Absolute|Width|Height')"
+      eval "$(xdotool getwindowgeometry --shell "$win")"
+      cx=$((X + WIDTH / 2 - mx - mw / 2)) cy=$((Y + HEIGHT / 2 - my - mh / 2))
+      [ "${cx#-}" -le 1 ] && [ "${cy#-}" -le 1 ] || fail "pointer at $px,$py: not centred on $monitor: ${WIDTH}x$HEIGHT+$X+$Y"
+      # The text fills the monitor's height, not the screen's.
+      [ "$HEIGHT" -gt $((mh - 100)) ] || fail "pointer at $px,$py: box ${HEIGHT} high on $monitor, $mh high"
+      xdotool key n
+      wait_exit 3
+      expect_output none
+    done
+    ;;
+
+  wm)
+    # wm openbox|xfwm4 TOOL: under a window manager, on two monitors with the
+    # pointer on the left one, over a window that had the focus first.
+    wm=$1 tool=$2
+    two_monitors
+    start_wm "$wm"
+    xdotool mousemove 300 300 || fail "xdotool mousemove"
+    xmessage -name first "There first." >/dev/null 2>&1 &
+    first_pid=$!
+    first=$(timeout 10 xdotool search --sync --onlyvisible --classname first 2>/dev/null | head -n 1)
+    [ -n "$first" ] || fail "no first window; xmessage $(kill -0 "$first_pid" 2>/dev/null && echo is running || echo has gone)"
+    # A window manager still starting up may take it over late: wait for its
+    # frame, then have it activated.
+    for _ in $(seq 200); do
+      framed "$first" && break
+      sleep 0.025
+    done
+    framed "$first" || fail "$wm has not framed the first window"
+    for _ in $(seq 200); do
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$first" ] && break
+      xdotool windowactivate "$first" 2>/dev/null
+      sleep 0.025
+    done
+    [ "$(xdotool getwindowfocus)" = "$first" ] || fail "the first window never got the focus"
+    start "$tool" Under a window manager.
+    # Mapped and focused, the window manager agreeing, over the first window.
+    find_box "$tool"
+    xprop -root _NET_ACTIVE_WINDOW | grep -q "# $(printf '0x%x' "$win")" ||
+      fail "$wm does not make the box active: $(xprop -root _NET_ACTIVE_WINDOW)"
+    # Managed: the window manager has framed it, with the title it was given.
+    framed "$win" || fail "$wm has not framed the box"
+    props=$(xprop -id "$win" _NET_WM_NAME _NET_WM_ALLOWED_ACTIONS)
+    grep -qxF '_NET_WM_NAME(UTF8_STRING) = "Сообщение"' <<<"$props" || fail "title: $props"
+    # Inside the left monitor, about its middle: the window manager found it
+    # there and left it there.
+    inside 0 0 1280 1024 || fail "box not inside the left monitor: $(xwininfo -id "$win" | grep -E 'Absolute|Width|Height')"
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    cx=$((X + WIDTH / 2 - 640)) cy=$((Y + HEIGHT / 2 - 512))
+    [ "${cx#-}" -le 64 ] && [ "${cy#-}" -le 64 ] || fail "box far from the left monitor's middle: ${WIDTH}x$HEIGHT+$X+$Y"
+    # Not resizable: the window manager offers no resize and refuses one.
+    grep -q '_NET_WM_ACTION_RESIZE' <<<"$props" && fail "$wm offers to resize the box: $props"
+    width=$WIDTH height=$HEIGHT
+    "$probe" wm-resize "$win" $((width + 200)) $((height + 150)) || fail "x11_probe wm-resize"
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" = "$width" ] && [ "$HEIGHT" = "$height" ] || fail "$wm resized the box to ${WIDTH}x$HEIGHT"
+    # Closing through the window manager: No on askyn, OK on tellok.
+    "$probe" wm-close "$win" || fail "x11_probe wm-close"
+    wait_exit 3
+    expect_output none
+    kill -0 "$first_pid" 2>/dev/null || fail "the first window went too"
+    ;;
+
+  larger)
+    # larger yes|no: a window made larger than asked (here with no window
+    # manager, by another client) keeps its content centred: the buttons are
+    # where the box's geometry centres them, and answer there.
+    start_xvfb
+    start askyn Bigger than asked.
+    find_box askyn
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    xdotool windowsize "$win" $((WIDTH + 300)) $((HEIGHT + 200)) || fail "xdotool windowsize"
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    read -r x y <<<"$(button_point "$1")" || exit 1
+    xdotool mousemove --window "$win" "$x" "$y" || fail "xdotool mousemove"
+    sleep 0.05
+    xdotool click 1
+    wait_exit 3
+    [ "$1" = yes ] && expect_output yes || expect_output none
+    ;;
+
+  hover)
+    # The face of a button changes under the pointer, again when pressed,
+    # and goes back when the pointer leaves; the other button's stays.
+    start_xvfb
+    start askyn Point at me.
+    find_box askyn
+    xdotool mousemove --window "$win" 5 5 || fail "xdotool mousemove"
+    sleep 0.2
+    rest_yes=$(face yes) rest_no=$(face no)
+    for button in yes no; do
+      read -r x y <<<"$(button_point "$button")" || exit 1
+      xdotool mousemove --window "$win" "$x" "$y"
+      sleep 0.2
+      hovered=$(face "$button")
+      [ "$button" = yes ] && rest=$rest_yes other=no other_rest=$rest_no || rest=$rest_no other=yes other_rest=$rest_yes
+      [ "$hovered" != "$rest" ] || fail "$button looks the same under the pointer: $hovered"
+      [ "$(face "$other")" = "$other_rest" ] || fail "$other changed while the pointer was on $button"
+      xdotool mousedown 1
+      sleep 0.2
+      pressed=$(face "$button")
+      [ "$pressed" != "$hovered" ] && [ "$pressed" != "$rest" ] || fail "$button pressed looks like $pressed"
+      # Released elsewhere: no answer, and the face is at rest again.
+      xdotool mousemove --window "$win" 5 5
+      xdotool mouseup 1
+      sleep 0.2
+      [ "$(face "$button")" = "$rest" ] || fail "$button does not come back once the pointer left"
+      still_up "a press on $button released elsewhere"
+    done
+    xdotool key n
+    wait_exit 3
+    expect_output none
+    ;;
+
+  no-randr)
+    # A server without RandR (and without Xinerama): the box is centred on
+    # the whole screen and answers.
+    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+    xvfb_start "$work" 1024x768x24 -extension RANDR || fail "Xvfb did not start"
+    xdpyinfo -queryExtensions | grep -q RANDR && fail "the server still has RandR"
+    start askyn No monitors to read.
+    find_box askyn
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    cx=$((X + WIDTH / 2 - 512)) cy=$((Y + HEIGHT / 2 - 384))
+    [ "${cx#-}" -le 1 ] && [ "${cy#-}" -le 1 ] || fail "not centred on the screen: ${WIDTH}x$HEIGHT+$X+$Y"
+    xdotool key y
+    wait_exit 3
+    expect_output yes
     ;;
 
   *)

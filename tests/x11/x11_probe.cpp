@@ -1,6 +1,11 @@
 // What the X11 tests and the benchmark need that xdotool does not do:
 //   x11_probe close WINDOW        asks WINDOW to close as a window manager does
 //   x11_probe destroy WINDOW      destroys WINDOW, as another client may
+//   x11_probe wm-close WINDOW     asks the window manager to close WINDOW, as
+//                                 its close button does
+//   x11_probe wm-resize WINDOW WIDTH HEIGHT
+//                                 asks the window manager to make WINDOW that
+//                                 large, as a pager or a tiling rule does
 //   x11_probe button WINDOW yes|no|ok
 //                                 prints the middle of that button of the box
 //                                 WINDOW, from the box's own fonts and geometry
@@ -55,6 +60,23 @@ int Close(Display *display, Window window)
     return 0;
 }
 
+// A request to the window manager about WINDOW, as EWMH has pagers send them.
+int AskWindowManager(Display *display, Window window, const char *message, long a, long b, long c, long d, long e)
+{
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, message, False);
+    event.xclient.format = 32;
+    const long data[5] = {a, b, c, d, e};
+    std::memcpy(event.xclient.data.l, data, sizeof data);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(display, False);
+    return 0;
+}
+
 // The middle of the named button of the box WINDOW, from the box's own fonts
 // and geometry.
 bool FindButton(Display *display, Window window, const char *name, int &x, int &y)
@@ -73,11 +95,20 @@ bool FindButton(Display *display, Window window, const char *name, int &x, int &
     // The labels from the same locale variables as the box's, which the
     // probe is started with.
     const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons, LabelsFromEnvironment(buttons));
-    BoxRect places[2];
-    PlaceButtons(metrics, attributes.width, attributes.height, places);
-    x = places[index].x + places[index].width / 2;
-    y = places[index].y + places[index].height / 2;
     CloseBoxFonts(fonts);
+    // The box asks for its natural size as its least one; a window manager
+    // may have made the window larger, and the box centres its content there.
+    BoxGeometry natural = {};
+    natural.window = {0, 0, attributes.width, attributes.height};
+    XSizeHints hints;
+    long supplied;
+    if (XGetWMNormalHints(display, window, &hints, &supplied) && (hints.flags & PMinSize))
+        natural.window = {0, 0, hints.min_width, hints.min_height};
+    natural.buttonCount = BoxButtonCount(buttons);
+    PlaceButtons(metrics, natural.window.width, natural.window.height, natural.buttons);
+    const BoxRect place = CentreInWindow(natural, attributes.width, attributes.height).buttons[index];
+    x = place.x + place.width / 2;
+    y = place.y + place.height / 2;
     return true;
 }
 
@@ -222,6 +253,15 @@ int Run(Display *display, int argc, char **argv)
         XSync(display, False);
         return 0;
     }
+    if (std::strcmp(argv[1], "wm-close") == 0)
+        // The time, then 2: from a pager, which window managers obey.
+        return AskWindowManager(display, Window(std::strtoul(argv[2], nullptr, 0)), "_NET_CLOSE_WINDOW",
+                                CurrentTime, 2, 0, 0, 0);
+    if (std::strcmp(argv[1], "wm-resize") == 0 && argc == 5)
+        // Static gravity, width and height given, from a pager.
+        return AskWindowManager(display, Window(std::strtoul(argv[2], nullptr, 0)), "_NET_MOVERESIZE_WINDOW",
+                                10 | (1 << 10) | (1 << 11) | (2 << 12), 0, 0, std::atol(argv[3]),
+                                std::atol(argv[4]));
     if (std::strcmp(argv[1], "send-click") == 0 && argc == 4)
         return SendClick(display, Window(std::strtoul(argv[2], nullptr, 0)), argv[3]);
     if (std::strcmp(argv[1], "button") == 0 && argc == 4)
@@ -241,7 +281,7 @@ int Run(Display *display, int argc, char **argv)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_probe close|destroy WINDOW | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...] | lock-group GROUP | press KEYCODE [shift]\n");
+        std::fprintf(stderr, "usage: x11_probe close|destroy|wm-close WINDOW | wm-resize WINDOW WIDTH HEIGHT | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...] | lock-group GROUP | press KEYCODE [shift]\n");
         return 2;
     }
     Display *display = XOpenDisplay(nullptr);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+// How the box looks: its colours, the shape of its buttons and the coverage
+// of their rounded corners. Pure, so that the unit tables can hold the
+// colours to their contrast and the X11 code only paints what this says.
+
+struct Rgb {
+    unsigned char r, g, b;
+};
+
+// The window's background and its text.
+extern const Rgb lookBackground;
+extern const Rgb lookInk;
+// The ring around the focused button: dark on the light background, so that
+// it reads without colour too.
+extern const Rgb lookFocusRing;
+
+struct ButtonState {
+    bool isDefault; // the accent marks it
+    bool focused;
+    bool hovered;
+    bool pressed; // held down with the pointer on it
+};
+
+struct ButtonLook {
+    Rgb face, edge, ink;
+};
+
+ButtonLook LookOfButton(const ButtonState &state);
+
+// The WCAG contrast ratio of two colours, from 1 to 21.
+double ContrastRatio(const Rgb &a, const Rgb &b);
+
+// In pixels at a scale (dpi / 96).
+struct ButtonShape {
+    int radius;    // of the corners
+    int edge;      // width of the visible edge
+    int ringGap;   // background between the button and its focus ring
+    int ringWidth; // of the focus ring
+};
+
+ButtonShape ShapeOfButton(double scale);
+
+// How much of each pixel of a width x height rectangle with corners of that
+// radius is covered, 0 to 255, row by row: the mask its anti-aliased fill is
+// painted through.
+std::vector<unsigned char> RoundedCoverage(int width, int height, int radius);
