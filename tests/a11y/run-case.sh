@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# One end-to-end case of the box with a screen reader's view of it, under an
+# Xvfb and a session bus of its own, with at-spi2-core's bus launcher and
+# registry, and a pyatspi client (client.py) in the reader's place:
+#   run-case.sh ASKYN TELLOK PROBE CASE
+# Every wait is bounded; the trap takes down what the case started.
+set -u
+
+if [ "${1:-}" != --inside ]; then
+  # The private session bus: dbus-run-session ends it when the case ends.
+  exec timeout -k 5 50 dbus-run-session -- bash "$0" --inside "$@"
+fi
+shift
+askyn=$1 tellok=$2 probe=$3 name=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+tool_pid=
+launcher_pid=
+
+cleanup() {
+  [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
+  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null
+  xvfb_stop
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$name]: $*" >&2
+  exit 1
+}
+
+. "$here/../../scripts/lib/xvfb.sh"
+xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
+
+# start_bus on|off: the accessibility bus, with assistive technology said to
+# be on or off in org.a11y.Status.
+start_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  launcher_pid=$!
+  local _ address=
+  # Asked of the session bus, not of org.a11y.Bus, which would start a
+  # launcher of its own.
+  for _ in $(seq 200); do # 10 s
+    address=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null)
+    [[ $address == *true* ]] && break
+    address=
+    sleep 0.05
+  done
+  [ -n "$address" ] || fail "the accessibility bus did not start"
+  local value=false
+  [ "$1" = on ] && value=true
+  for property in IsEnabled ScreenReaderEnabled; do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+      string:org.a11y.Status string:$property variant:boolean:$value >/dev/null ||
+      fail "could not set $property"
+  done
+}
+
+program() {
+  case $1 in
+    askyn) echo "$askyn" ;;
+    tellok) echo "$tellok" ;;
+  esac
+}
+
+# start TOOL ARG...: the tool in the background, its output in $work/out.
+start() {
+  local tool=$1
+  shift
+  "$(program "$tool")" "$@" >"$work/out" 2>/dev/null &
+  tool_pid=$!
+}
+
+# Finds the tool's box and waits until it has the input focus.
+find_box() {
+  win=$(timeout 5 xdotool search --sync --onlyvisible --classname "$1" 2>/dev/null | head -n 1)
+  [ -n "$win" ] || fail "no box of $1 appeared"
+  for _ in $(seq 200); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
+    sleep 0.025
+  done
+  fail "the box never got the focus"
+}
+
+# The box's place on the screen and the middle of each button in it, for the
+# client to hold the extents it reads against.
+describe_box() {
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  echo "window $X $Y $WIDTH $HEIGHT"
+  local b
+  for b in "$@"; do
+    echo "button $b $("$probe" button "$win" "$b")" || fail "x11_probe button $b"
+  done
+}
+
+# ended STATUS: waits (5 s at most) for the tool to end, and checks it did
+# with status 0.
+ended() {
+  local _
+  for _ in $(seq 200); do
+    kill -0 "$tool_pid" 2>/dev/null || break
+    sleep 0.025
+  done
+  kill -0 "$tool_pid" 2>/dev/null && fail "the tool is still up"
+  wait "$tool_pid"
+  local status=$?
+  tool_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# expect yes|none: what the tool wrote.
+expect() {
+  local want=
+  [ "$1" = yes ] && want=1
+  [ "$(cat "$work/out")" = "$want" ] || fail "wrote '$(od -c "$work/out" | head -n 3)', wanted '$want'"
+  [ "$1" != yes ] || [ "$(od -An -c "$work/out" | tr -d ' ')" = '1\n' ] || fail "the answer line is not 1 and a line feed"
+}
+
+client() {
+  timeout 30 /usr/bin/python3 "$here/client.py" "$@"
+}
+
+text='Delete the old backups? Удалить старые копии, чтобы освободить место на диске?'
+
+case $name in
+  tree.askyn | tree.tellok)
+    tool=${name#tree.}
+    start_bus on
+    start "$tool" "$text"
+    find_box "$tool"
+    if [ "$tool" = askyn ]; then buttons='yes no'; else buttons=ok; fi
+    describe_box $buttons >"$work/places"
+    client tree "$tool" "$text" "$work/places" || fail "the reader's view"
+    xdotool key Escape Tab Return
+    ended
+    expect none
+    ;;
+  focus)
+    # The reader sees the focus move with a key, then the box answers from
+    # the key as before.
+    start_bus on
+    start askyn "$text"
+    find_box askyn
+    client focus askyn No || fail "no focus event on No"
+    xdotool key Return
+    ended
+    expect none
+    ;;
+  click.yes | click.no | click.ok)
+    start_bus on
+    button=${name#click.}
+    tool=askyn
+    [ "$button" = ok ] && tool=tellok
+    start "$tool" "$text"
+    find_box "$tool"
+    case $button in yes) label=Yes ;; no) label=No ;; ok) label=OK ;; esac
+    client click "$tool" "$label" || fail "the reader could not press $label"
+    ended
+    if [ "$button" = yes ]; then expect yes; else expect none; fi
+    ;;
+  off)
+    # The bus is there, assistive technology is not on: the box makes no
+    # connection to it and keeps no D-Bus library.
+    start_bus off
+    start askyn "$text"
+    find_box askyn
+    sleep 1 # time for a connection the box should not make
+    grep -q libdbus "/proc/$tool_pid/maps" && fail "libdbus stays mapped"
+    sockets=$(find "/proc/$tool_pid/fd" -lname 'socket:*' | wc -l)
+    [ "$sockets" -eq 1 ] || fail "$sockets sockets open, wanted only the display's"
+    client absent askyn || fail "the registry lists the box"
+    xdotool key Return
+    ended
+    expect yes
+    ;;
+  no-session)
+    # No session bus at all: nothing of D-Bus is loaded.
+    # The dynamic loader's own record shows a library loaded and let go.
+    DBUS_SESSION_BUS_ADDRESS= LD_DEBUG=files LD_DEBUG_OUTPUT=$work/loaded start askyn "$text"
+    find_box askyn
+    cat "$work"/loaded.* | grep -q 'file=libX11' || fail "the loader's record is missing"
+    cat "$work"/loaded.* | grep -q libdbus && fail "libdbus was loaded"
+    xdotool key Return
+    ended
+    expect yes
+    ;;
+  bus-killed)
+    # The bus launcher goes while the box is up: the keyboard still answers.
+    start_bus on
+    start askyn "$text"
+    find_box askyn
+    client find askyn || fail "the reader never found the box"
+    # The launcher's own bus daemon goes with it.
+    bus_daemon=$(pgrep -P "$launcher_pid")
+    kill -9 "$launcher_pid" $bus_daemon
+    wait "$launcher_pid" 2>/dev/null
+    launcher_pid=
+    sleep 0.3
+    xdotool key Tab Tab Return
+    ended
+    expect yes
+    ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+exit 0
