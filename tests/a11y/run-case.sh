@@ -194,13 +194,39 @@ case $name in
     find_box askyn
     client find askyn || fail "the reader never found the box"
     # The launcher's own bus daemon goes with it.
-    bus_daemon=$(pgrep -P "$launcher_pid")
+    bus_daemon=$(pgrep -P "$launcher_pid" dbus-daemon)
+    [ -n "$bus_daemon" ] || fail "the launcher runs no bus"
     kill -9 "$launcher_pid" $bus_daemon
     wait "$launcher_pid" 2>/dev/null
     launcher_pid=
-    sleep 0.3
+    for _ in $(seq 100); do # 5 s
+      kill -0 "$bus_daemon" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -0 "$bus_daemon" 2>/dev/null && fail "the accessibility bus is still there"
+    # A bus that has gone is no reason to wake: the box must not spin on
+    # its descriptor. A second of waiting costs well under half a second.
+    before=$(awk '{print $14 + $15}' "/proc/$tool_pid/stat")
+    sleep 1
+    after=$(awk '{print $14 + $15}' "/proc/$tool_pid/stat")
+    ticks=$(getconf CLK_TCK)
+    [ $((after - before)) -lt $((ticks / 2)) ] || fail "the box used $((after - before)) ticks of $ticks in a second"
     xdotool key Tab Tab Return
     ended
+    expect yes
+    ;;
+  bus-stalled)
+    # A bus that does not answer at all: the box shows and answers as fast
+    # as without one, and ends.
+    start_bus on
+    bus_daemon=$(pgrep -P "$launcher_pid" dbus-daemon)
+    [ -n "$bus_daemon" ] || fail "the launcher runs no bus"
+    kill -STOP "$bus_daemon"
+    start askyn "$text"
+    find_box askyn
+    xdotool key Return
+    ended
+    kill -CONT "$bus_daemon"
     expect yes
     ;;
   *)

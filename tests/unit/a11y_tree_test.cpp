@@ -47,6 +47,11 @@ struct PathCase {
     int node;
 };
 
+void PrintTo(const PathCase &c, std::ostream *os)
+{
+    *os << '"' << c.path << '"' << (c.notice ? " of tellok" : " of askyn");
+}
+
 class Paths : public testing::TestWithParam<PathCase> {};
 
 TEST_P(Paths, NameOnlyTheBoxsObjects)
@@ -225,6 +230,11 @@ struct RangeCase {
     int start, end;
     const char *expected;
 };
+
+void PrintTo(const RangeCase &c, std::ostream *os)
+{
+    *os << c.start << ".." << c.end;
+}
 
 class TextRange : public testing::TestWithParam<RangeCase> {};
 
