@@ -15,11 +15,10 @@ askyn=$1 tellok=$2 probe=$3 name=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 tool_pid=
-launcher_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
-  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null
+  a11y_bus_stop
   xvfb_stop
   wait 2>/dev/null
   rm -rf "$work"
@@ -32,31 +31,12 @@ fail() {
 }
 
 . "$here/../../scripts/lib/xvfb.sh"
+. "$here/../../scripts/lib/a11y-bus.sh"
 xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
 
-# start_bus on|off: the accessibility bus, with assistive technology said to
-# be on or off in org.a11y.Status.
+# start_bus on|off: the accessibility bus, assistive technology on or off.
 start_bus() {
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  launcher_pid=$!
-  local _ address=
-  # Asked of the session bus, not of org.a11y.Bus, which would start a
-  # launcher of its own.
-  for _ in $(seq 200); do # 10 s
-    address=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null)
-    [[ $address == *true* ]] && break
-    address=
-    sleep 0.05
-  done
-  [ -n "$address" ] || fail "the accessibility bus did not start"
-  local value=false
-  [ "$1" = on ] && value=true
-  for property in IsEnabled ScreenReaderEnabled; do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-      string:org.a11y.Status string:$property variant:boolean:$value >/dev/null ||
-      fail "could not set $property"
-  done
+  a11y_bus_start "$1" || fail "no accessibility bus"
 }
 
 program() {
@@ -194,11 +174,11 @@ case $name in
     find_box askyn
     client find askyn || fail "the reader never found the box"
     # The launcher's own bus daemon goes with it.
-    bus_daemon=$(pgrep -P "$launcher_pid" dbus-daemon)
+    bus_daemon=$(pgrep -P "$a11y_launcher_pid" dbus-daemon)
     [ -n "$bus_daemon" ] || fail "the launcher runs no bus"
-    kill -9 "$launcher_pid" $bus_daemon
-    wait "$launcher_pid" 2>/dev/null
-    launcher_pid=
+    kill -9 "$a11y_launcher_pid" $bus_daemon
+    wait "$a11y_launcher_pid" 2>/dev/null
+    a11y_launcher_pid=
     for _ in $(seq 100); do # 5 s
       kill -0 "$bus_daemon" 2>/dev/null || break
       sleep 0.05
@@ -219,7 +199,7 @@ case $name in
     # A bus that does not answer at all: the box shows and answers as fast
     # as without one, and ends.
     start_bus on
-    bus_daemon=$(pgrep -P "$launcher_pid" dbus-daemon)
+    bus_daemon=$(pgrep -P "$a11y_launcher_pid" dbus-daemon)
     [ -n "$bus_daemon" ] || fail "the launcher runs no bus"
     kill -STOP "$bus_daemon"
     start askyn "$text"
