@@ -4,6 +4,9 @@
                                       extents of TOOL's box (PLACES: what X says)
     client.py focus TOOL LABEL        a Tab moves the focus to LABEL: the event
     client.py click TOOL LABEL        performs "click" on the button LABEL
+    client.py activate TOOL READY     touches READY once it listens, then sees
+                                      TOOL's window activated and its Yes or OK
+                                      focused
     client.py find TOOL               the box is on the bus
     client.py absent TOOL             the registry lists no TOOL
 
@@ -151,6 +154,38 @@ def focus(tool, label):
     check(pyatspi.STATE_FOCUSED in states(button(tool, label)), "%s is not focused after the event" % label)
 
 
+def activate(tool, ready):
+    seen = []
+
+    def on_event(event):
+        try:
+            app = event.source.getApplication().name
+        except Exception:
+            return
+        if app != tool:
+            return
+        if event.type.startswith("window:activate"):
+            seen.append(("activate", event.source.name, event.source.getRole()))
+        elif event.detail1 == 1:
+            seen.append(("focus", event.source.name, event.source.getRole()))
+        if len(seen) >= 2:
+            pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(on_event, "window:activate", "object:state-changed:focused")
+    from gi.repository import GLib
+
+    def touch():
+        open(ready, "w").close()
+        return False
+
+    GLib.idle_add(touch)
+    GLib.timeout_add(10000, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    first = "Yes" if tool == "askyn" else "OK"
+    want = [("activate", CAPTION, pyatspi.ROLE_ALERT), ("focus", first, pyatspi.ROLE_PUSH_BUTTON)]
+    check(seen == want, "events %s, wanted %s" % (seen, want))
+
+
 def click(tool, label):
     target = button(tool, label)
     try:
@@ -172,6 +207,8 @@ def main():
         focus(sys.argv[2], sys.argv[3])
     elif what == "click":
         click(sys.argv[2], sys.argv[3])
+    elif what == "activate":
+        activate(sys.argv[2], sys.argv[3])
     elif what == "find":
         find(sys.argv[2])
     elif what == "absent":

@@ -129,6 +129,25 @@ case $name in
     ended
     expect none
     ;;
+  activate.askyn | activate.tellok)
+    # A reader that is there first hears the window come up, then its
+    # focused button.
+    tool=${name#activate.}
+    start_bus on
+    client activate "$tool" "$work/ready" &
+    client_pid=$!
+    for _ in $(seq 200); do # 10 s
+      [ -e "$work/ready" ] && break
+      sleep 0.05
+    done
+    [ -e "$work/ready" ] || fail "the reader did not start"
+    start "$tool" "$text"
+    find_box "$tool"
+    wait "$client_pid" || fail "the reader did not hear the box come up"
+    xdotool key Escape Tab Return
+    ended
+    expect none
+    ;;
   click.yes | click.no | click.ok)
     start_bus on
     button=${name#click.}
