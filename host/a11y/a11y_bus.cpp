@@ -450,7 +450,7 @@ DBusMessage *Accessible(A11y &a11y, DBusMessage *call, int node, const char *mem
     } else if (std::strcmp(member, "GetRoleName") == 0 || std::strcmp(member, "GetLocalizedRoleName") == 0) {
         AppendString(&out, A11yRoleName(node));
     } else if (std::strcmp(member, "GetState") == 0) {
-        const std::uint64_t states = A11yStates(a11y.view, a11y.shown, node);
+        const std::uint64_t states = A11yStates(a11y.shown, node);
         DBusMessageIter words;
         lib::dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "u", &words);
         AppendUnsigned(&words, std::uint32_t(states));

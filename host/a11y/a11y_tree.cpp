@@ -149,7 +149,7 @@ std::string A11yDescription(const A11yView &view, int node)
     return node == NodeWindow ? A11yTextRange(view.text, 0, -1) : std::string();
 }
 
-std::uint64_t A11yStates(const A11yView &view, const A11yNow &now, int node)
+std::uint64_t A11yStates(const A11yNow &now, int node)
 {
     if (node == NodeApplication)
         return 0;
@@ -171,7 +171,6 @@ std::uint64_t A11yStates(const A11yView &view, const A11yNow &now, int node)
         if (button == now.focus && now.mapped)
             states |= Bit(StateFocused);
     }
-    (void)view;
     return states;
 }
 

@@ -52,7 +52,7 @@ std::string A11yName(const A11yView &view, int node);
 std::string A11yDescription(const A11yView &view, int node);
 
 // AT-SPI's state set: bit n of the 64 is state n.
-std::uint64_t A11yStates(const A11yView &view, const A11yNow &now, int node);
+std::uint64_t A11yStates(const A11yNow &now, int node);
 
 // The D-Bus interfaces a node has beyond Accessible.
 std::vector<const char *> A11yInterfaces(int node);

@@ -151,7 +151,7 @@ class States : public testing::TestWithParam<StatesCase> {};
 TEST_P(States, AreWhatTheBoxShows)
 {
     const StatesCase &c = GetParam();
-    const std::uint64_t states = A11yStates(Question(), c.now, c.node);
+    const std::uint64_t states = A11yStates(c.now, c.node);
     for (std::uint32_t state : c.set)
         EXPECT_TRUE(states >> state & 1) << "state " << state;
     for (std::uint32_t state : c.unset)
