@@ -70,7 +70,8 @@ export askyn text runs work probe
 export -f measure median
 measure askyn-nobus env -u DBUS_SESSION_BUS_ADDRESS "$askyn" "$text" >"$work/a11y"
 for status in off on; do
-  timeout 600 dbus-run-session -- bash -c '
+  mkdir -p -m 700 "$work/runtime"
+  XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory timeout 600 dbus-run-session -- bash -c '
     . "$1/scripts/lib/a11y-bus.sh"
     a11y_bus_start "$2" || exit 1
     measure "askyn-at-$2" "$askyn" "$text"

@@ -754,6 +754,10 @@ A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere wher
     const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!session || !*session)
         return nullptr;
+    // An address that would have libdbus start a bus (dbus-launch) is no
+    // session bus that is there: the box starts nothing.
+    if (std::strstr(session, "autolaunch:"))
+        return nullptr;
     int done[2];
     if (pipe2(done, O_CLOEXEC) != 0)
         return nullptr;

@@ -32,6 +32,10 @@ fail() {
 
 . "$here/../../scripts/lib/xvfb.sh"
 . "$here/../../scripts/lib/a11y-bus.sh"
+# The launcher's sockets go in the case's own folder, and its settings are
+# read from memory, not from the user's dconf.
+export XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
 
 # start_bus on|off: the accessibility bus, assistive technology on or off.
@@ -176,15 +180,19 @@ case $name in
     expect yes
     ;;
   no-session)
-    # No session bus at all: nothing of D-Bus is loaded.
-    # The dynamic loader's own record shows a library loaded and let go.
-    DBUS_SESSION_BUS_ADDRESS= LD_DEBUG=files LD_DEBUG_OUTPUT=$work/loaded start askyn "$text"
-    find_box askyn
-    cat "$work"/loaded.* | grep -q 'file=libX11' || fail "the loader's record is missing"
-    cat "$work"/loaded.* | grep -q libdbus && fail "libdbus was loaded"
-    xdotool key Return
-    ended
-    expect yes
+    # No session bus, or only one libdbus would have to start: nothing of
+    # D-Bus is loaded. The dynamic loader's own record shows a library
+    # loaded and let go.
+    for address in '' 'autolaunch:'; do
+      rm -f "$work"/loaded.*
+      DBUS_SESSION_BUS_ADDRESS=$address LD_DEBUG=files LD_DEBUG_OUTPUT=$work/loaded start askyn "$text"
+      find_box askyn
+      cat "$work"/loaded.* | grep -q 'file=libX11' || fail "the loader's record is missing"
+      cat "$work"/loaded.* | grep libdbus >&2 && fail "libdbus was loaded with '$address'"
+      xdotool key Return
+      ended
+      expect yes
+    done
     ;;
   bus-killed)
     # The bus launcher goes while the box is up: the keyboard still answers.
