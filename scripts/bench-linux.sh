@@ -63,6 +63,21 @@ measure() {
   measure zenity zenity --question --title=Сообщение "--text=$text"
 } >"$work/results"
 
+# askyn with and without a screen reader's bus: no session bus at all; a
+# session whose accessibility bus runs with assistive technology off; and
+# on, with the registry there to take the box in.
+export askyn text runs work probe
+export -f measure median
+measure askyn-nobus env -u DBUS_SESSION_BUS_ADDRESS "$askyn" "$text" >"$work/a11y"
+for status in off on; do
+  mkdir -p -m 700 "$work/runtime"
+  XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory timeout 600 dbus-run-session -- bash -c '
+    . "$1/scripts/lib/a11y-bus.sh"
+    a11y_bus_start "$2" || exit 1
+    measure "askyn-at-$2" "$askyn" "$text"
+    a11y_bus_stop' _ "$root" "$status" >>"$work/a11y" 2>/dev/null || echo "askyn-at-$status -1 -1 0" >>"$work/a11y"
+done
+
 echo "medians of $runs runs, display $DISPLAY"
 printf '%-10s %14s %14s %14s\n' tool "exec→mapped" "exec→drawn" "peak RSS"
 while read -r name mapped drawn rss; do
@@ -73,3 +88,13 @@ grep -v '^askyn ' "$work/results" | while read -r name mapped drawn rss; do
   awk -v n="$name" -v m="$mapped" -v d="$drawn" -v r="$rss" -v am="$amap" -v ad="$adraw" -v ar="$arss" \
     'BEGIN {printf "askyn vs %-9s %.1fx as fast to map, %.1fx as fast to draw, %.2fx the peak RSS\n", n, m / am, d / ad, ar / r}'
 done
+
+echo
+echo "askyn and the accessibility bus, medians of $runs runs"
+printf '%-16s %14s %14s %14s\n' case "exec→mapped" "exec→drawn" "peak RSS"
+while read -r name mapped drawn rss; do
+  printf '%-16s %11s ms %11s ms %10.1f MiB\n' "$name" "$mapped" "$drawn" "$(echo "$rss" | awk '{print $1 / 1024}')"
+done <"$work/a11y"
+read -r _ _ offdraw _ < <(grep '^askyn-at-off ' "$work/a11y")
+read -r _ _ ondraw _ < <(grep '^askyn-at-on ' "$work/a11y")
+awk -v off="$offdraw" -v on="$ondraw" 'BEGIN {printf "screen reader on: the first frame %+.2f ms against off\n", on - off}'

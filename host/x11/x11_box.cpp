@@ -19,9 +19,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "a11y.h"
 #include "ending_signals.h"
 #include "narrow_text.h"
 #include "text_layout.h"
+#include "x11_a11y.h"
 #include "x11_fonts.h"
 #include "x11_geometry.h"
 #include "x11_key_input.h"
@@ -92,6 +94,7 @@ struct Box {
     bool yesNo;
     bool activated;
     bool gone; // the window was destroyed under the box
+    A11y *a11y; // the box on the accessibility bus, or null
 };
 
 // Set by the error handler when the server refused a request the box needs.
@@ -461,9 +464,39 @@ bool Ended()
     return EndingSignalCame();
 }
 
+void WhereIsBox(void *context, int &x, int &y)
+{
+    Box &box = *static_cast<Box *>(context);
+    WindowOnScreen(box.display, box.screen, box.window, x, y);
+}
+
+// Screen readers see the box as it is drawn: the whole text, the labels
+// shown, the places of the buttons.
+void StartA11y(Box &box, const std::string &caption)
+{
+    A11yView view = {};
+    view.tool = program_invocation_short_name;
+    view.caption = caption;
+    view.text = box.text;
+    view.buttonCount = box.buttonCount;
+    view.width = box.geometry.window.width;
+    view.height = box.geometry.window.height;
+    const BoxRect &text = box.geometry.text;
+    view.textBlock = {text.x, text.y, text.width, text.height};
+    for (int i = 0; i < box.buttonCount; ++i) {
+        const BoxRect &b = box.buttons[i].place;
+        view.labels[i].clear();
+        for (char32_t ch : box.buttons[i].label.text)
+            AppendUtf8(view.labels[i], ch);
+        view.buttons[i] = {b.x, b.y, b.width, b.height};
+    }
+    box.a11y = A11yStart(view, AtSpiBusOfRoot(box.display, box.screen), WhereIsBox, &box);
+}
+
 BoxAnswer RunEvents(Box &box)
 {
     pollfd connection = {ConnectionNumber(box.display), POLLIN, 0};
+    pollfd waits[2];
     for (;;) {
         if (Ended())
             return AnswerNone;
@@ -480,9 +513,16 @@ BoxAnswer RunEvents(Box &box)
         }
         if (requestFailed)
             return AnswerNone;
+        A11yUpdate(box.a11y, {box.focus, box.activated, 0, 0});
+        waits[0] = connection;
+        const int count = 1 + A11yPollFds(box.a11y, waits + 1);
         // The only wait: the ending signals come in here and nowhere else.
-        if (ppoll(&connection, 1, nullptr, EndingSignalsOpen()) < 0 && errno != EINTR)
+        if (ppoll(waits, nfds_t(count), nullptr, EndingSignalsOpen()) < 0 && errno != EINTR)
             return AnswerNone;
+        // A reader's press is a click on that button.
+        const int pressed = A11yDispatch(box.a11y, waits + 1, count - 1);
+        if (pressed >= 0 && !Ended())
+            return box.buttons[pressed].answer;
     }
 }
 
@@ -518,12 +558,14 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
         return AnswerNone;
     Draw(box);
     SetProperties(box, NarrowToUtf8(caption));
+    StartA11y(box, NarrowToUtf8(caption));
     XMapWindow(box.display, box.window);
     return RunEvents(box);
 }
 
 void CloseBox(Box &box)
 {
+    A11yStop(box.a11y);
     if (box.draw)
         XftDrawDestroy(box.draw);
     Visual *visual = DefaultVisual(box.display, box.screen);

@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# One end-to-end case of the box with a screen reader's view of it, under an
+# Xvfb and a session bus of its own, with at-spi2-core's bus launcher and
+# registry, and a pyatspi client (client.py) in the reader's place:
+#   run-case.sh ASKYN TELLOK PROBE CASE
+# Every wait is bounded; the trap takes down what the case started.
+set -u
+
+if [ "${1:-}" != --inside ]; then
+  # The private session bus: dbus-run-session ends it when the case ends.
+  exec timeout -k 5 50 dbus-run-session -- bash "$0" --inside "$@"
+fi
+shift
+askyn=$1 tellok=$2 probe=$3 name=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+tool_pid=
+
+cleanup() {
+  [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
+  a11y_bus_stop
+  xvfb_stop
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$name]: $*" >&2
+  exit 1
+}
+
+. "$here/../../scripts/lib/xvfb.sh"
+. "$here/../../scripts/lib/a11y-bus.sh"
+# The launcher's sockets go in the case's own folder, and its settings are
+# read from memory, not from the user's dconf.
+export XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
+
+# start_bus on|off: the accessibility bus, assistive technology on or off.
+start_bus() {
+  a11y_bus_start "$1" || fail "no accessibility bus"
+}
+
+program() {
+  case $1 in
+    askyn) echo "$askyn" ;;
+    tellok) echo "$tellok" ;;
+  esac
+}
+
+# start TOOL ARG...: the tool in the background, its output in $work/out.
+start() {
+  local tool=$1
+  shift
+  "$(program "$tool")" "$@" >"$work/out" 2>/dev/null &
+  tool_pid=$!
+}
+
+# Finds the tool's box and waits until it has the input focus.
+find_box() {
+  win=$(timeout 5 xdotool search --sync --onlyvisible --classname "$1" 2>/dev/null | head -n 1)
+  [ -n "$win" ] || fail "no box of $1 appeared"
+  for _ in $(seq 200); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
+    sleep 0.025
+  done
+  fail "the box never got the focus"
+}
+
+# The box's place on the screen and the middle of each button in it, for the
+# client to hold the extents it reads against.
+describe_box() {
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  echo "window $X $Y $WIDTH $HEIGHT"
+  local b
+  for b in "$@"; do
+    echo "button $b $("$probe" button "$win" "$b")" || fail "x11_probe button $b"
+  done
+}
+
+# ended STATUS: waits (5 s at most) for the tool to end, and checks it did
+# with status 0.
+ended() {
+  local _
+  for _ in $(seq 200); do
+    kill -0 "$tool_pid" 2>/dev/null || break
+    sleep 0.025
+  done
+  kill -0 "$tool_pid" 2>/dev/null && fail "the tool is still up"
+  wait "$tool_pid"
+  local status=$?
+  tool_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+# expect yes|none: what the tool wrote.
+expect() {
+  local want=
+  [ "$1" = yes ] && want=1
+  [ "$(cat "$work/out")" = "$want" ] || fail "wrote '$(od -c "$work/out" | head -n 3)', wanted '$want'"
+  [ "$1" != yes ] || [ "$(od -An -c "$work/out" | tr -d ' ')" = '1\n' ] || fail "the answer line is not 1 and a line feed"
+}
+
+client() {
+  timeout 30 /usr/bin/python3 "$here/client.py" "$@"
+}
+
+text='Delete the old backups? Удалить старые копии, чтобы освободить место на диске?'
+
+case $name in
+  tree.askyn | tree.tellok)
+    tool=${name#tree.}
+    start_bus on
+    start "$tool" "$text"
+    find_box "$tool"
+    if [ "$tool" = askyn ]; then buttons='yes no'; else buttons=ok; fi
+    describe_box $buttons >"$work/places"
+    client tree "$tool" "$text" "$work/places" || fail "the reader's view"
+    xdotool key Escape Tab Return
+    ended
+    expect none
+    ;;
+  focus)
+    # The reader sees the focus move with a key, then the box answers from
+    # the key as before.
+    start_bus on
+    start askyn "$text"
+    find_box askyn
+    client focus askyn No || fail "no focus event on No"
+    xdotool key Return
+    ended
+    expect none
+    ;;
+  activate.askyn | activate.tellok)
+    # A reader that is there first hears the window come up, then its
+    # focused button.
+    tool=${name#activate.}
+    start_bus on
+    client activate "$tool" "$work/ready" &
+    client_pid=$!
+    for _ in $(seq 200); do # 10 s
+      [ -e "$work/ready" ] && break
+      sleep 0.05
+    done
+    [ -e "$work/ready" ] || fail "the reader did not start"
+    start "$tool" "$text"
+    find_box "$tool"
+    wait "$client_pid" || fail "the reader did not hear the box come up"
+    xdotool key Escape Tab Return
+    ended
+    expect none
+    ;;
+  click.yes | click.no | click.ok)
+    start_bus on
+    button=${name#click.}
+    tool=askyn
+    [ "$button" = ok ] && tool=tellok
+    start "$tool" "$text"
+    find_box "$tool"
+    case $button in yes) label=Yes ;; no) label=No ;; ok) label=OK ;; esac
+    client click "$tool" "$label" || fail "the reader could not press $label"
+    ended
+    if [ "$button" = yes ]; then expect yes; else expect none; fi
+    ;;
+  off)
+    # The bus is there, assistive technology is not on: the box makes no
+    # connection to it and keeps no D-Bus library.
+    start_bus off
+    start askyn "$text"
+    find_box askyn
+    sleep 1 # time for a connection the box should not make
+    grep -q libdbus "/proc/$tool_pid/maps" && fail "libdbus stays mapped"
+    sockets=$(find "/proc/$tool_pid/fd" -lname 'socket:*' | wc -l)
+    [ "$sockets" -eq 1 ] || fail "$sockets sockets open, wanted only the display's"
+    client absent askyn || fail "the registry lists the box"
+    xdotool key Return
+    ended
+    expect yes
+    ;;
+  no-session)
+    # No session bus, or only one libdbus would have to start: nothing of
+    # D-Bus is loaded. The dynamic loader's own record shows a library
+    # loaded and let go.
+    for address in '' 'autolaunch:'; do
+      rm -f "$work"/loaded.*
+      DBUS_SESSION_BUS_ADDRESS=$address LD_DEBUG=files LD_DEBUG_OUTPUT=$work/loaded start askyn "$text"
+      find_box askyn
+      cat "$work"/loaded.* | grep -q 'file=libX11' || fail "the loader's record is missing"
+      cat "$work"/loaded.* | grep libdbus >&2 && fail "libdbus was loaded with '$address'"
+      xdotool key Return
+      ended
+      expect yes
+    done
+    ;;
+  bus-killed)
+    # The bus launcher goes while the box is up: the keyboard still answers.
+    start_bus on
+    start askyn "$text"
+    find_box askyn
+    client find askyn || fail "the reader never found the box"
+    # The launcher's own bus daemon goes with it.
+    bus_daemon=$(pgrep -P "$a11y_launcher_pid" dbus-daemon)
+    [ -n "$bus_daemon" ] || fail "the launcher runs no bus"
+    kill -9 "$a11y_launcher_pid" $bus_daemon
+    wait "$a11y_launcher_pid" 2>/dev/null
+    a11y_launcher_pid=
+    for _ in $(seq 100); do # 5 s
+      kill -0 "$bus_daemon" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -0 "$bus_daemon" 2>/dev/null && fail "the accessibility bus is still there"
+    # A bus that has gone is no reason to wake: the box must not spin on
+    # its descriptor. A second of waiting costs well under half a second.
+    before=$(awk '{print $14 + $15}' "/proc/$tool_pid/stat")
+    sleep 1
+    after=$(awk '{print $14 + $15}' "/proc/$tool_pid/stat")
+    ticks=$(getconf CLK_TCK)
+    [ $((after - before)) -lt $((ticks / 2)) ] || fail "the box used $((after - before)) ticks of $ticks in a second"
+    xdotool key Tab Tab Return
+    ended
+    expect yes
+    ;;
+  bus-stalled)
+    # A bus that does not answer at all: the box shows and answers as fast
+    # as without one, and ends.
+    start_bus on
+    bus_daemon=$(pgrep -P "$a11y_launcher_pid" dbus-daemon)
+    [ -n "$bus_daemon" ] || fail "the launcher runs no bus"
+    kill -STOP "$bus_daemon"
+    start askyn "$text"
+    find_box askyn
+    xdotool key Return
+    ended
+    kill -CONT "$bus_daemon"
+    expect yes
+    ;;
+  *)
+    fail "no such case"
+    ;;
+esac
+exit 0
