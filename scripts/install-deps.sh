@@ -5,7 +5,7 @@ set -euo pipefail
 
 want=(cmake g++ clang libclang-rt-14-dev libgtest-dev git zip unzip dpkg-dev lintian osslsigncode openssl
       g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb xdotool x11-utils xauth imagemagick
-      libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk locales tmux)
+      libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk locales tmux libharfbuzz-dev libfribidi-dev fonts-noto-color-emoji fonts-lohit-deva)
 
 missing=()
 for p in "${want[@]}"; do

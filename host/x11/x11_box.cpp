@@ -124,6 +124,11 @@ int MeasureGlyph(char32_t ch, void *fonts)
     return GlyphFor(*static_cast<BoxFonts *>(fonts), ch).advance;
 }
 
+int MeasureGlyphAt(const std::u32string &text, std::size_t at, int, void *fonts)
+{
+    return MeasureGlyph(text[at], fonts);
+}
+
 void Layout(Box &box, double dpi)
 {
     const BoxButtons buttons = box.yesNo ? ButtonsYesNo : ButtonsOk;
@@ -131,7 +136,7 @@ void Layout(Box &box, double dpi)
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
-    box.layout = LayoutText(box.text, limits, MeasureGlyph, &box.fonts);
+    box.layout = LayoutText(box.text, limits, MeasureGlyphAt, &box.fonts);
     box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
     for (int i = 0; i < box.buttonCount; ++i)
         box.buttons[i].place = box.geometry.buttons[i];

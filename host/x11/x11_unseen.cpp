@@ -1,6 +1,6 @@
 #include "x11_unseen.h"
 
-std::u32string DropUnseenZeroWidth(const std::u32string &text, std::size_t maxRun, MeasureChar measure,
+std::u32string DropUnseenZeroWidth(const std::u32string &text, std::size_t maxRun, CharAdvance measure,
                                    void *context)
 {
     std::u32string kept;
