@@ -24,6 +24,7 @@
 #include "x11_fonts.h"
 #include "x11_geometry.h"
 #include "x11_metrics.h"
+#include "x11_shape.h"
 #include "x11_unseen.h"
 
 namespace {
@@ -72,6 +73,7 @@ struct Box {
     XftColor shades[ShadeCount];
     int shadesAllocated;
     BoxFonts fonts;
+    BoxShaper shaper;
     std::u32string text;
     TextLayout layout;
     BoxGeometry geometry;
@@ -124,10 +126,6 @@ int MeasureGlyph(char32_t ch, void *fonts)
     return GlyphFor(*static_cast<BoxFonts *>(fonts), ch).advance;
 }
 
-int MeasureGlyphAt(const std::u32string &text, std::size_t at, int, void *fonts)
-{
-    return MeasureGlyph(text[at], fonts);
-}
 
 void Layout(Box &box, double dpi)
 {
@@ -136,7 +134,7 @@ void Layout(Box &box, double dpi)
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
-    box.layout = LayoutText(box.text, limits, MeasureGlyphAt, &box.fonts);
+    box.layout = LayoutText(box.text, limits, MeasureShaped, &box.shaper);
     box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
     for (int i = 0; i < box.buttonCount; ++i)
         box.buttons[i].place = box.geometry.buttons[i];
@@ -278,19 +276,9 @@ void Draw(Box &box)
 {
     const BoxRect &place = box.geometry.window;
     Fill(box, Background, 0, 0, place.width, place.height);
-    const int ascent = box.fonts.fonts[0]->ascent;
     const BoxRect &block = box.geometry.text;
-    int y = block.y + ascent;
-    for (const TextLine &line : box.layout.lines) {
-        DrawRuns(box.fonts, box.draw, &box.shades[Ink], block.x, y, box.text.data() + line.begin,
-                 line.end - line.begin);
-        y += box.lineHeight;
-    }
-    if (box.layout.clipped) {
-        const char32_t ellipsis = U'\u2026';
-        DrawRuns(box.fonts, box.draw, &box.shades[Ink], block.x + box.layout.lines.back().width,
-                 y - box.lineHeight, &ellipsis, 1);
-    }
+    DrawShapedText(box.shaper, box.draw, &box.shades[Ink], block.x, place.width - box.geometry.padding, block.y,
+                   box.lineHeight, box.text, box.layout);
     for (int i = 0; i < box.buttonCount; ++i)
         DrawButton(box, i);
     Present(box);
@@ -507,9 +495,10 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
                                &box.shades[box.shadesAllocated]))
             return AnswerNone;
     const double dpi = ScreenDpi(box.display);
-    if (!OpenFontsForBox(box.fonts, box.display, box.screen, dpi))
+    if (!OpenFontsForBox(box.fonts, box.display, box.screen, dpi) || !OpenShaper(box.shaper, box.fonts))
         return AnswerNone;
-    box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0), MaxZeroWidthRun, MeasureGlyph, &box.fonts);
+    box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0, TabsKept), MaxZeroWidthRun, MeasureGlyph,
+                                   &box.fonts);
     Layout(box, dpi);
     if (!CreateBoxWindow(box))
         return AnswerNone;
@@ -527,6 +516,7 @@ void CloseBox(Box &box)
     const Colormap colormap = DefaultColormap(box.display, box.screen);
     for (int i = 0; i < box.shadesAllocated; ++i)
         XftColorFree(box.display, visual, colormap, &box.shades[i]);
+    CloseShaper(box.shaper);
     CloseBoxFonts(box.fonts);
     if (box.canvas != None)
         XFreePixmap(box.display, box.canvas);
