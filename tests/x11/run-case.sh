@@ -523,6 +523,26 @@ PY_END
     [ "$narrow_end" = "$wide_end" ] && [ "$narrow_end" = "$thin_end" ] ||
       fail "the b after a tab ends at $narrow_end, $wide_end and $thin_end"
     [ "$wide_end" -gt "$alone_end" ] || fail "the tab stop is not past WWW"
+    # The stop is eight of the font's average character widths, as Windows
+    # takes it (tmAveCharWidth: the OS/2 table's xAvgCharWidth), read here
+    # from the font file itself: 10 points at 96 dpi.
+    stop=$(python3 - "$(fc-match -f '%{file}' sans-serif)" <<'PY_END'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+tables = {data[12 + 16 * i:16 + 16 * i]: struct.unpack(">I", data[20 + 16 * i:24 + 16 * i])[0]
+          for i in range(struct.unpack(">H", data[4:6])[0])}
+average = struct.unpack(">h", data[tables[b"OS/2"] + 2:tables[b"OS/2"] + 4])[0]
+units = struct.unpack(">H", data[tables[b"head"] + 18:tables[b"head"] + 20])[0]
+print(8 * round(average * (10 * 96 / 72) / units))
+PY_END
+)
+    [ -n "$stop" ] || fail "no average character width in the font"
+    # (The text rule drops blanks and tabs that start the text: a letter
+    # comes first.)
+    box_row b_alone 'b'
+    read -r _ alone_end < <(ink b_alone)
+    [ "$narrow_end" -eq $((alone_end + stop)) ] ||
+      fail "the first tab stop is $((narrow_end - alone_end)) pixels on, not eight average widths ($stop)"
     ;;
 
   emoji)
