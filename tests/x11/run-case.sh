@@ -149,6 +149,17 @@ box_row() {
   expect_output none
 }
 
+# box_width TEXT: how wide askyn's box for TEXT is.
+box_width() {
+  start askyn "$1"
+  find_box askyn
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool key n
+  wait_exit 3
+  expect_output none
+  echo "$WIDTH"
+}
+
 # same NAME NAME: the two pictures are equal pixel for pixel.
 same() {
   local differing
@@ -496,6 +507,17 @@ PY_END
     box_row isolated 'ﺏﺏﺏﺏ'
     same text joined || fail "Arabic letters are not joined"
     same text isolated && fail "Arabic letters are drawn alone"
+    # The wrap measures words as shaped: a word of 60 beh (shorter than the
+    # pieces a long word is shaped in) makes the box as wide as its joined
+    # forms do, narrower than 60 isolated ones.
+    beh=$(printf 'ب%.0s' $(seq 60))
+    medial=$(printf 'ﺒ%.0s' $(seq 58))
+    isolated=$(printf 'ﺏ%.0s' $(seq 60))
+    shaped_width=$(box_width "$beh")
+    joined_width=$(box_width "ﺑ${medial}ﺐ")
+    isolated_width=$(box_width "$isolated")
+    [ "$shaped_width" = "$joined_width" ] && [ "$shaped_width" -lt "$isolated_width" ] ||
+      fail "the box is $shaped_width wide for a joined word, $joined_width for its joined forms, $isolated_width for isolated ones"
     ;;
 
   devanagari)
