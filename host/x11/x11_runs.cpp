@@ -41,55 +41,63 @@ std::vector<hb_script_t> Scripts(const char32_t *text, std::size_t length)
 
 } // namespace
 
-bool ParagraphIsRtl(const char32_t *text, std::size_t length)
+BidiParagraph ResolveParagraph(const char32_t *text, std::size_t length)
 {
-    std::vector<FriBidiCharType> types(length);
-    fribidi_get_bidi_types(AsFriBidi(text), FriBidiStrIndex(length), types.data());
-    return FRIBIDI_IS_RTL(fribidi_get_par_direction(types.data(), FriBidiStrIndex(length)));
+    BidiParagraph paragraph = {std::vector<FriBidiCharType>(length), std::vector<FriBidiLevel>(length), false};
+    const FriBidiStrIndex n = FriBidiStrIndex(length);
+    std::vector<FriBidiBracketType> brackets(length);
+    fribidi_get_bidi_types(AsFriBidi(text), n, paragraph.types.data());
+    fribidi_get_bracket_types(AsFriBidi(text), n, paragraph.types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_ON; // from the text itself
+    if (fribidi_get_par_embedding_levels_ex(paragraph.types.data(), brackets.data(), n, &direction,
+                                            paragraph.levels.data()) == 0) {
+        // Only when out of memory: left to right, every character shown.
+        direction = FRIBIDI_PAR_LTR;
+        std::fill(paragraph.levels.begin(), paragraph.levels.end(), FriBidiLevel(0));
+    }
+    paragraph.rtl = FRIBIDI_IS_RTL(direction);
+    return paragraph;
 }
 
-std::vector<TextRun> VisualRuns(const char32_t *text, std::size_t length, bool rtlParagraph, const int *fonts)
+std::vector<TextRun> VisualRuns(const BidiParagraph &paragraph, const char32_t *text, std::size_t begin,
+                                std::size_t end, const int *fonts)
 {
     std::vector<TextRun> runs;
-    if (length == 0)
+    if (end <= begin)
         return runs;
-    const FriBidiStrIndex n = FriBidiStrIndex(length);
-    std::vector<FriBidiCharType> types(length);
-    std::vector<FriBidiBracketType> brackets(length);
-    std::vector<FriBidiLevel> levels(length);
+    const std::size_t length = end - begin;
+    // The line's own reordering, on copies: blanks that end it go back to
+    // the paragraph's level, and map says which character is shown where.
+    std::vector<FriBidiLevel> levels(paragraph.levels.begin() + std::ptrdiff_t(begin),
+                                     paragraph.levels.begin() + std::ptrdiff_t(end));
     std::vector<FriBidiStrIndex> map(length);
-    fribidi_get_bidi_types(AsFriBidi(text), n, types.data());
-    fribidi_get_bracket_types(AsFriBidi(text), n, types.data(), brackets.data());
-    FriBidiParType direction = rtlParagraph ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     for (std::size_t i = 0; i < length; ++i)
         map[i] = FriBidiStrIndex(i);
-    bool ordered = fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction,
-                                                       levels.data()) != 0;
-    // The line's own reordering: blanks that end it go back to the
-    // paragraph's level, and map says which character is shown where.
-    ordered = ordered && fribidi_reorder_line(0, types.data(), n, 0, direction, levels.data(), nullptr, map.data()) != 0;
-    if (!ordered) {
-        // Only when out of memory: one run per font in logical order still
-        // shows every character.
-        std::fill(levels.begin(), levels.end(), FriBidiLevel(rtlParagraph ? 1 : 0));
+    const FriBidiParType direction = paragraph.rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (fribidi_reorder_line(0, paragraph.types.data() + begin, FriBidiStrIndex(length), 0, direction, levels.data(),
+                             nullptr, map.data()) == 0) {
+        // Only when out of memory: in the paragraph's direction, every
+        // character shown.
         for (std::size_t i = 0; i < length; ++i)
-            map[i] = FriBidiStrIndex(rtlParagraph ? length - 1 - i : i);
+            map[i] = FriBidiStrIndex(paragraph.rtl ? length - 1 - i : i);
     }
-    const std::vector<hb_script_t> scripts = Scripts(text, length);
-    std::size_t begin = 0;
+    const std::vector<hb_script_t> scripts = Scripts(text + begin, length);
+    std::size_t first = 0;
     for (std::size_t i = 1; i <= length; ++i) {
-        if (i < length && levels[i] == levels[begin] && scripts[i] == scripts[begin] && fonts[i] == fonts[begin])
+        if (i < length && levels[i] == levels[first] && scripts[i] == scripts[first] &&
+            fonts[begin + i] == fonts[begin + first])
             continue;
-        runs.push_back({begin, i, (levels[begin] & 1) != 0, scripts[begin], fonts[begin]});
-        begin = i;
+        runs.push_back({begin + first, begin + i, (levels[first] & 1) != 0, scripts[first], fonts[begin + first]});
+        first = i;
     }
     // A run of one level is one block on the screen: where its first
     // character is shown orders it.
     std::vector<std::size_t> shownAt(length);
     for (std::size_t v = 0; v < length; ++v)
         shownAt[std::size_t(map[v])] = v;
-    std::sort(runs.begin(), runs.end(),
-              [&](const TextRun &a, const TextRun &b) { return shownAt[a.begin] < shownAt[b.begin]; });
+    std::sort(runs.begin(), runs.end(), [&](const TextRun &a, const TextRun &b) {
+        return shownAt[a.begin - begin] < shownAt[b.begin - begin];
+    });
     return runs;
 }
 

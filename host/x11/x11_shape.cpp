@@ -119,7 +119,8 @@ void MeasureWord(BoxShaper &shaper, const std::u32string &text, std::size_t at)
     const std::vector<int> fonts = FontsOf(*shaper.fonts, word, length);
     std::vector<long> advances(length, 0);
     bool shaped = true;
-    for (const TextRun &run : VisualRuns(word, length, false, fonts.data())) {
+    const BidiParagraph bidi = ResolveParagraph(word, length);
+    for (const TextRun &run : VisualRuns(bidi, word, 0, length, fonts.data())) {
         if (!Shape(shaper, word, length, run)) {
             shaped = false;
             break;
@@ -154,13 +155,45 @@ struct ShapedPiece {
     int width;
 };
 
-ShapedPiece ShapePiece(BoxShaper &shaper, const char32_t *text, std::size_t length, bool rtl)
+// One paragraph of the box's text, as much of it as is shown: its lines
+// joined by a blank (what lies between them cannot be seen), resolved by
+// FriBidi as a whole, with the font of each character.
+struct ShownParagraph {
+    std::u32string text;
+    std::vector<std::size_t> lineAt; // where each of its lines starts in text
+    BidiParagraph bidi;
+    std::vector<int> fonts;
+};
+
+ShownParagraph ShowParagraph(BoxShaper &shaper, const std::u32string &text, const TextLayout &layout,
+                             std::size_t first)
+{
+    ShownParagraph paragraph;
+    for (std::size_t k = first; k < layout.lines.size(); ++k) {
+        const TextLine &line = layout.lines[k];
+        if (k > first && (line.begin == 0 || text[line.begin - 1] == U'\n'))
+            break;
+        if (k > first)
+            paragraph.text += U' ';
+        paragraph.lineAt.push_back(paragraph.text.size());
+        paragraph.text.append(text, line.begin, line.end - line.begin);
+    }
+    paragraph.bidi = ResolveParagraph(paragraph.text.data(), paragraph.text.size());
+    paragraph.fonts = FontsOf(*shaper.fonts, paragraph.text.data(), paragraph.text.size());
+    return paragraph;
+}
+
+// Shapes paragraph.text[begin, end), one piece of a line, in the order it is
+// shown.
+ShapedPiece ShapePiece(BoxShaper &shaper, const ShownParagraph &paragraph, std::size_t begin, std::size_t end)
 {
     ShapedPiece piece = {{}, {}, 0};
-    const std::vector<int> fonts = FontsOf(*shaper.fonts, text, length);
     long pen = 0;
-    for (const TextRun &run : VisualRuns(text, length, rtl, fonts.data())) {
-        if (!Shape(shaper, text, length, run))
+    const char32_t *context = paragraph.text.data() + begin;
+    for (TextRun run : VisualRuns(paragraph.bidi, paragraph.text.data(), begin, end, paragraph.fonts.data())) {
+        run.begin -= begin;
+        run.end -= begin;
+        if (!Shape(shaper, context, end - begin, run))
             continue;
         const bool bitmap = IsBitmapFont(shaper, run.font);
         unsigned count = 0;
@@ -201,24 +234,12 @@ void DrawPiece(BoxShaper &shaper, XftDraw *draw, const XftColor *color, int x, i
     }
 }
 
-// Whether the paragraph that lines[first] begins reads right to left, from
-// what of it the box shows.
-bool ShownParagraphIsRtl(const std::u32string &text, const TextLayout &layout, std::size_t first)
-{
-    std::u32string shown;
-    for (std::size_t k = first; k < layout.lines.size(); ++k) {
-        const TextLine &line = layout.lines[k];
-        if (k > first && (line.begin == 0 || text[line.begin - 1] == U'\n'))
-            break;
-        shown.append(text, line.begin, line.end - line.begin);
-        shown += U' ';
-    }
-    return ParagraphIsRtl(shown.data(), shown.size());
-}
-
+// Draws one line of the box's text, text[line.begin, line.end), which is
+// paragraph.text from at: each piece between tabs from its stop.
 void DrawLine(BoxShaper &shaper, XftDraw *draw, const XftColor *color, int left, int right, int y,
-              const std::u32string &text, const TextLine &line, bool rtl)
+              const std::u32string &text, const TextLine &line, const ShownParagraph &paragraph, std::size_t at)
 {
+    const bool rtl = paragraph.bidi.rtl;
     std::size_t pieceBegin = line.begin;
     int pieceX = 0;
     int x = 0;
@@ -228,7 +249,7 @@ void DrawLine(BoxShaper &shaper, XftDraw *draw, const XftColor *color, int left,
             continue;
         }
         if (i > pieceBegin) {
-            ShapedPiece piece = ShapePiece(shaper, text.data() + pieceBegin, i - pieceBegin, rtl);
+            ShapedPiece piece = ShapePiece(shaper, paragraph, at + (pieceBegin - line.begin), at + (i - line.begin));
             DrawPiece(shaper, draw, color, rtl ? right - pieceX - piece.width : left + pieceX, y, piece);
         }
         if (i < line.end)
@@ -292,12 +313,15 @@ void DrawShapedText(BoxShaper &shaper, XftDraw *draw, const XftColor *color, int
 {
     int y = top + shaper.fonts->fonts[0]->ascent;
     bool rtl = false;
-    for (std::size_t k = 0; k < layout.lines.size(); ++k) {
-        const TextLine &line = layout.lines[k];
-        if (k == 0 || line.begin == 0 || text[line.begin - 1] == U'\n')
-            rtl = ShownParagraphIsRtl(text, layout, k);
-        DrawLine(shaper, draw, color, left, right, y, text, line, rtl);
-        y += lineHeight;
+    std::size_t k = 0;
+    while (k < layout.lines.size()) {
+        const ShownParagraph paragraph = ShowParagraph(shaper, text, layout, k);
+        rtl = paragraph.bidi.rtl;
+        for (std::size_t at : paragraph.lineAt) {
+            DrawLine(shaper, draw, color, left, right, y, text, layout.lines[k], paragraph, at);
+            y += lineHeight;
+            ++k;
+        }
     }
     if (layout.clipped) {
         const char32_t ellipsis = U'\u2026';

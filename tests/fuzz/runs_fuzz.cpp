@@ -1,7 +1,7 @@
-// Feeds arbitrary text, as a box would after wrapping, to VisualRuns: one
-// piece of a prepared line, up to its first tab or line break. The first
-// byte picks the paragraph's direction and how fonts change; the rest is the
-// text. The runs must cover every
+// Feeds arbitrary text, as a box would after wrapping, to ResolveParagraph
+// and VisualRuns: one paragraph of a prepared text, up to its first line
+// break, and a line of it. The first bytes pick how fonts change and where
+// the line is; the rest is the text. The runs must cover every
 // character once, each in one font, each of one direction, and cut nowhere
 // needlessly: two runs next to each other both on the screen and in the
 // text differ in level, script or font.
@@ -16,21 +16,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 1)
+    if (size < 3)
         return 0;
-    const bool rtl = data[0] & 1;
-    const unsigned fontEvery = 1 + (data[0] >> 1); // a new font every so many characters
-    const std::string narrow(reinterpret_cast<const char *>(data + 1), size - 1);
+    const unsigned fontEvery = 1 + data[0]; // a new font every so many characters
+    const std::string narrow(reinterpret_cast<const char *>(data + 3), size - 3);
     const std::u32string prepared = PrepareText(NarrowToText(narrow.c_str()), 0, TabsKept);
-    const std::u32string text = prepared.substr(0, prepared.find_first_of(U"\t\n"));
+    const std::u32string text = prepared.substr(0, prepared.find(U'\n'));
+    const std::size_t begin = text.empty() ? 0 : data[1] % (text.size() + 1);
+    const std::size_t end = begin + (text.empty() ? 0 : data[2] % (text.size() - begin + 1));
     std::vector<int> fonts(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
         fonts[i] = int(i / fontEvery % 3);
 
-    const std::vector<TextRun> runs = VisualRuns(text.data(), text.size(), rtl, fonts.data());
+    const BidiParagraph paragraph = ResolveParagraph(text.data(), text.size());
+    const std::vector<TextRun> runs = VisualRuns(paragraph, text.data(), begin, end, fonts.data());
     std::vector<int> seen(text.size(), 0);
     for (const TextRun &run : runs) {
-        if (run.begin >= run.end || run.end > text.size())
+        if (run.begin >= run.end || run.begin < begin || run.end > end)
             std::abort();
         for (std::size_t i = run.begin; i < run.end; ++i) {
             ++seen[i];
@@ -38,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::abort();
         }
     }
-    for (int count : seen)
-        if (count != 1)
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (seen[i] != (i >= begin && i < end ? 1 : 0))
             std::abort();
     for (std::size_t k = 1; k < runs.size(); ++k) {
         const TextRun &a = runs[k - 1], &b = runs[k];

@@ -24,9 +24,9 @@ std::string Shown(const std::u32string &text, const TextRun &run)
 
 struct RunCase {
     const char *name;
-    std::u32string text;
-    bool rtlParagraph;
-    std::vector<int> fonts; // of each character; all 0 when empty
+    std::u32string text;     // one paragraph
+    std::size_t begin, end;  // the line of it, to the end when end is 0
+    std::vector<int> fonts;  // of each character; all 0 when empty
     std::vector<std::string> runs; // from the left to the right
 };
 
@@ -42,26 +42,33 @@ TEST_P(VisualOrder, CutsWhereLevelScriptOrFontChange)
     const RunCase &c = GetParam();
     std::vector<int> fonts = c.fonts;
     fonts.resize(c.text.size(), 0);
+    const BidiParagraph paragraph = ResolveParagraph(c.text.data(), c.text.size());
     std::vector<std::string> got;
-    for (const TextRun &run : VisualRuns(c.text.data(), c.text.size(), c.rtlParagraph, fonts.data()))
+    for (const TextRun &run : VisualRuns(paragraph, c.text.data(), c.begin, c.end ? c.end : c.text.size(), fonts.data()))
         got.push_back(Shown(c.text, run));
     EXPECT_EQ(got, c.runs);
 }
 
 const RunCase runCases[] = {
-    {"Latin, one run", U"Proceed?", false, {}, {"L:Proceed?"}},
-    {"Hebrew alone is shaped right to left", U"שלום", false, {}, {"R:שלום"}},
-    {"Hebrew inside Latin keeps its place", U"abc שלום def", false, {}, {"L:abc ", "R:שלום", "L: ", "L:def"}},
-    {"Latin inside a right-to-left paragraph goes to the left", U"שלום abc", true, {}, {"L:abc", "R:שלום "}},
-    {"two Hebrew words and a Latin one, right to left", U"אב גד ef", true, {}, {"L:ef", "R:אב גד "}},
-    {"numbers in a right-to-left paragraph read left to right", U"שלום 123", true, {}, {"L:123", "R:שלום "}},
-    {"blanks that end the line take the paragraph's level", U"abc שלום  ", false, {}, {"L:abc ", "R:שלום", "L:  "}},
-    {"Arabic is shaped right to left", U"مرحبا بالعالم", true, {}, {"R:مرحبا بالعالم"}},
-    {"a change of script cuts", U"abcДа", false, {}, {"L:abc", "L:Да"}},
-    {"a mark keeps its letter's script", U"e\u0301Д", false, {}, {"L:e\u0301", "L:Д"}},
-    {"blanks and digits first take the script after them", U"12 Да", false, {}, {"L:12 Да"}},
-    {"a change of font cuts", U"abc", false, {0, 1, 1}, {"L:a", "L:bc"}},
-    {"nothing, no runs", U"", false, {}, {}},
+    {"Latin, one run", U"Proceed?", 0, 0, {}, {"L:Proceed?"}},
+    {"Hebrew alone is shaped right to left", U"שלום", 0, 0, {}, {"R:שלום"}},
+    {"Hebrew inside Latin keeps its place", U"abc שלום def", 0, 0, {}, {"L:abc ", "R:שלום", "L: ", "L:def"}},
+    {"Latin inside a right-to-left paragraph goes to the left", U"שלום abc", 0, 0, {}, {"L:abc", "R:שלום "}},
+    {"two Hebrew words and a Latin one, right to left", U"אב גד ef", 0, 0, {}, {"L:ef", "R:אב גד "}},
+    {"numbers in a right-to-left paragraph read left to right", U"שלום 123", 0, 0, {}, {"L:123", "R:שלום "}},
+    {"blanks that end the line take the paragraph's level", U"abc שלום  ", 0, 0, {}, {"L:abc ", "R:שלום", "L:  "}},
+    {"Arabic is shaped right to left", U"مرحبا بالعالم", 0, 0, {}, {"R:مرحبا بالعالم"}},
+    {"a change of script cuts", U"abcДа", 0, 0, {}, {"L:abc", "L:Да"}},
+    {"a mark keeps its letter's script", U"e\u0301Д", 0, 0, {}, {"L:e\u0301", "L:Д"}},
+    {"blanks and digits first take the script after them", U"12 Да", 0, 0, {}, {"L:12 Да"}},
+    {"a change of font cuts", U"abc", 0, 0, {0, 1, 1}, {"L:a", "L:bc"}},
+    {"nothing, no runs", U"", 0, 0, {}, {}},
+    // A line of a longer paragraph: the levels are the paragraph's, so an
+    // embedding begun on the line before still holds, and the line's own
+    // blanks at its end still go back to the paragraph's level.
+    {"a second line of a right-to-left paragraph", U"שלום abc def", 5, 12, {}, {"L:abc def"}},
+    {"an override from the line before", U"ab \u202Ecd ef gh\u202C", 7, 12, {}, {"R:ef gh"}},
+    {"a first line's trailing blank", U"שלום abc def", 0, 5, {}, {"R:שלום "}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, VisualOrder, testing::ValuesIn(runCases));
@@ -82,7 +89,7 @@ class ParagraphDirection : public testing::TestWithParam<DirectionCase> {};
 TEST_P(ParagraphDirection, IsThatOfTheFirstStrongCharacter)
 {
     const DirectionCase &c = GetParam();
-    EXPECT_EQ(ParagraphIsRtl(c.text.data(), c.text.size()), c.rtl);
+    EXPECT_EQ(ResolveParagraph(c.text.data(), c.text.size()).rtl, c.rtl);
 }
 
 const DirectionCase directionCases[] = {
