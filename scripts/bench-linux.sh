@@ -2,6 +2,9 @@
 # Start-up of the native askyn box against xmessage and zenity, under an Xvfb
 # of its own: milliseconds from exec to the box window mapped and to its first
 # drawing, and peak resident memory, as medians over RUNS runs (default 25).
+# Then, for Latin, Cyrillic and Hebrew/Arabic text, the box against its floor:
+# a bare Xlib+Xft window drawing the same text (bench_floor), a run of each in
+# turn in one loop so that both see the same machine.
 # Not a test: it prints figures. Builds the linux preset first if needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,10 +22,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=$root/build/linux
-[ -x "$build/askyn/askyn" ] && [ -x "$build/tests/x11/x11_probe" ] ||
+[ -x "$build/askyn/askyn" ] && [ -x "$build/tests/x11/x11_probe" ] && [ -x "$build/tests/bench/bench_floor" ] ||
   { cmake --preset linux >/dev/null && cmake --build --preset linux >/dev/null; }
 askyn=$build/askyn/askyn
 probe=$build/tests/x11/x11_probe
+floor=$build/tests/bench/bench_floor
 
 work=$(mktemp -d)
 . "$root/scripts/lib/xvfb.sh"
@@ -77,6 +81,34 @@ for status in off on; do
     measure "askyn-at-$2" "$askyn" "$text"
     a11y_bus_stop' _ "$root" "$status" >>"$work/a11y" 2>/dev/null || echo "askyn-at-$status -1 -1 0" >>"$work/a11y"
 done
+# pair NAME TEXT: askyn and the floor with TEXT, a run of each in turn;
+# prints "NAME askyn-drawn floor-drawn askyn-rss floor-rss" (ms, ms, KiB, KiB).
+pair() {
+  local name=$1 text=$2 tool
+  for tool in askyn floor; do
+    : >"$work/drawn-$tool"
+    : >"$work/rss-$tool"
+    "${!tool}" "$text" >/dev/null 2>&1 & sleep 1; kill $! 2>/dev/null; wait $! 2>/dev/null || true # warm the caches
+  done
+  for _ in $(seq "$runs"); do
+    for tool in askyn floor; do
+      { timeout 15 "$probe" launch "${!tool}" "$text" 2>/dev/null || echo "-1 -1"; } | cut -d' ' -f2 >>"$work/drawn-$tool"
+    done
+  done
+  for _ in $(seq "$rss_runs"); do
+    for tool in askyn floor; do
+      /usr/bin/time -f %M -o "$work/one" timeout -s TERM 1.5 "${!tool}" "$text" >/dev/null 2>&1 || true
+      tail -n 1 "$work/one" >>"$work/rss-$tool"
+    done
+  done
+  echo "$name $(median <"$work/drawn-askyn") $(median <"$work/drawn-floor") $(median <"$work/rss-askyn") $(median <"$work/rss-floor")"
+}
+rss_runs=${RSS_RUNS:-5}
+{
+  pair latin "Proceed with the change? The old backups will be deleted for good."
+  pair cyrillic "Продолжить изменение? Старые резервные копии будут удалены навсегда."
+  pair hebrew+arabic "להמשיך בשינוי? הגיבויים הישנים יימחקו. هل تريد المتابعة؟ ستحذف النسخ القديمة."
+} >"$work/floor"
 
 echo "medians of $runs runs, display $DISPLAY"
 printf '%-10s %14s %14s %14s\n' tool "exec→mapped" "exec→drawn" "peak RSS"
@@ -98,3 +130,10 @@ done <"$work/a11y"
 read -r _ _ offdraw _ < <(grep '^askyn-at-off ' "$work/a11y")
 read -r _ _ ondraw _ < <(grep '^askyn-at-on ' "$work/a11y")
 awk -v off="$offdraw" -v on="$ondraw" 'BEGIN {printf "screen reader on: the first frame %+.2f ms against off\n", on - off}'
+echo
+echo "askyn against its floor (bare Xlib+Xft, the same text): medians of $runs runs in turn, peak RSS of $rss_runs"
+printf '%-14s %17s %17s %7s %15s %15s\n' text "askyn exec→drawn" "floor exec→drawn" ratio "askyn peak RSS" "floor peak RSS"
+while read -r name adrawn fdrawn arss frss; do
+  awk -v n="$name" -v a="$adrawn" -v f="$fdrawn" -v ar="$arss" -v fr="$frss" \
+    'BEGIN {printf "%-14s %14.2f ms %14.2f ms %6.2fx %11.1f MiB %11.1f MiB\n", n, a, f, a / f, ar / 1024, fr / 1024}'
+done <"$work/floor"

@@ -16,7 +16,7 @@ std::size_t MeasuredPerLine(int maxWidth)
 
 bool IsBlank(char32_t ch)
 {
-    return ch == U' ';
+    return ch == U' ' || ch == U'\t';
 }
 
 bool IsControl(char32_t ch)
@@ -73,13 +73,13 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
                     continue;
                 }
                 resumeAt = i + 1;
-                x += width(ch, context);
+                x += width(text, i, x, context);
                 ++measured;
                 ++i;
                 continue;
             }
             ++measured;
-            const int w = width(ch, context);
+            const int w = width(text, i, x, context);
             if (x + w > maxWidth && i > begin) {
                 wrapped = true;
                 break;
@@ -119,7 +119,7 @@ TextLine MakeRoomForEllipsis(const std::u32string &text, TextLine line, int maxW
     TextLine out = {line.begin, line.begin, 0};
     int x = 0;
     for (std::size_t i = line.begin; i < line.end; ++i) {
-        x += width(text[i], context);
+        x += width(text, i, x, context);
         if (x + ellipsisWidth > maxWidth)
             break;
         if (!IsBlank(text[i])) {
@@ -132,7 +132,16 @@ TextLine MakeRoomForEllipsis(const std::u32string &text, TextLine line, int maxW
 
 } // namespace
 
-std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs)
+int TabAdvance(int x, int stop)
+{
+    if (stop < 1)
+        stop = 1;
+    if (x < 0)
+        x = 0;
+    return stop - x % stop;
+}
+
+std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs, TabsAs tabs)
 {
     std::u32string out;
     out.reserve(text.size());
@@ -147,6 +156,9 @@ std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs)
         } else if (ch == U'\n') {
             out += U'\n';
             column = 0;
+        } else if (ch == U'\t' && tabs == TabsKept) {
+            out += ch;
+            column += TabColumns - column % TabColumns;
         } else if (ch == U'\t') {
             do {
                 out += U' ';

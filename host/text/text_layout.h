@@ -10,13 +10,24 @@
 // Widths come from a function the box passes: pixels for X, columns for a
 // terminal.
 
-// The width of one character; context is the caller's own.
-typedef int (*MeasureChar)(char32_t ch, void *context);
+// The width of text[at] with the pen at x on its line (a tab's width depends
+// on where it starts; a shaped character's on its neighbours); context is the
+// caller's own.
+typedef int (*MeasureChar)(const std::u32string &text, std::size_t at, int x, void *context);
+
+// What PrepareText does with a tab: blanks up to the next multiple of eight
+// characters (a terminal's columns), or kept for a box that measures its
+// stops in pixels.
+enum TabsAs { TabsAsBlanks, TabsKept };
 
 // The text as a box lays it out: "\r\n" and a lone "\r" as "\n", tabs as
-// blanks up to the next multiple of eight characters, and every other control
-// character (C0, DEL, C1) as controlShownAs, or dropped when that is 0.
-std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs);
+// tabs says, and every other control character (C0, DEL, C1) as
+// controlShownAs, or dropped when that is 0.
+std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs, TabsAs tabs = TabsAsBlanks);
+
+// How far a tab at x goes: to the next multiple of stop after x (a full stop
+// from a stop), at least one unit; stop is at least one.
+int TabAdvance(int x, int stop);
 
 // One line of the box: text[begin, end), width wide without the blanks that
 // end it.
@@ -39,7 +50,7 @@ struct TextLimits {
 };
 
 // Breaks prepared text into lines at most maxWidth wide: at each "\n", and
-// else at the last blank that fits (the blanks there are dropped) or, for a
+// else at the last blank (a space or a kept tab) that fits (the blanks there are dropped) or, for a
 // word wider than the line, inside the word. A character wider than maxWidth
 // gets a line of its own. Stops after maxLines lines, so that the cost is
 // bounded by what the box can show and not by the length of the text; then

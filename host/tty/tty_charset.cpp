@@ -88,9 +88,11 @@ const TerminalChar &Known(TerminalCharset &charset, char32_t ch)
     return found->second;
 }
 
-int MeasureColumns(char32_t ch, void *charset)
+// The terminal's tabs are blanks by now (PrepareText), so where a character
+// starts does not change its width.
+int MeasureColumns(const std::u32string &text, std::size_t at, int, void *charset)
 {
-    return Known(*static_cast<TerminalCharset *>(charset), ch).width;
+    return Known(*static_cast<TerminalCharset *>(charset), text[at]).width;
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "x11_look.h"
 #include "x11_metrics.h"
 #include "x11_paint.h"
+#include "x11_shape.h"
 #include "x11_unseen.h"
 
 namespace {
@@ -79,6 +80,7 @@ struct Box {
     XftColor shades[ShadeCount];
     int shadesAllocated;
     BoxFonts fonts;
+    BoxShaper shaper;
     std::u32string text;
     TextLayout layout;
     BoxGeometry geometry;
@@ -136,6 +138,7 @@ int MeasureGlyph(char32_t ch, void *fonts)
     return GlyphFor(*static_cast<BoxFonts *>(fonts), ch).advance;
 }
 
+
 void Layout(Box &box, double dpi)
 {
     const BoxButtons buttons = box.yesNo ? ButtonsYesNo : ButtonsOk;
@@ -143,7 +146,7 @@ void Layout(Box &box, double dpi)
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
-    box.layout = LayoutText(box.text, limits, MeasureGlyph, &box.fonts);
+    box.layout = LayoutText(box.text, limits, MeasureShaped, &box.shaper);
     box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
     box.natural = box.geometry;
     box.scale = metrics.scale;
@@ -257,19 +260,9 @@ void Draw(Box &box)
 {
     const BoxRect &place = box.geometry.window;
     Fill(box, Background, 0, 0, place.width, place.height);
-    const int ascent = box.fonts.fonts[0]->ascent;
     const BoxRect &block = box.geometry.text;
-    int y = block.y + ascent;
-    for (const TextLine &line : box.layout.lines) {
-        DrawRuns(box.fonts, box.draw, &box.shades[Ink], block.x, y, box.text.data() + line.begin,
-                 line.end - line.begin);
-        y += box.lineHeight;
-    }
-    if (box.layout.clipped) {
-        const char32_t ellipsis = U'\u2026';
-        DrawRuns(box.fonts, box.draw, &box.shades[Ink], block.x + box.layout.lines.back().width,
-                 y - box.lineHeight, &ellipsis, 1);
-    }
+    DrawShapedText(box.shaper, box.draw, &box.shades[Ink], block.x, place.width - box.geometry.padding, block.y,
+                   box.lineHeight, box.text, box.layout);
     for (int i = 0; i < box.buttonCount; ++i)
         DrawButton(box, i);
     Present(box);
@@ -550,9 +543,10 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
             return AnswerNone;
     }
     const double dpi = ScreenDpi(box.display);
-    if (!OpenFontsForBox(box.fonts, box.display, box.screen, dpi))
+    if (!OpenFontsForBox(box.fonts, box.display, box.screen, dpi) || !OpenShaper(box.shaper, box.fonts))
         return AnswerNone;
-    box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0), MaxZeroWidthRun, MeasureGlyph, &box.fonts);
+    box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0, TabsKept), MaxZeroWidthRun, MeasureGlyph,
+                                   &box.fonts);
     Layout(box, dpi);
     if (!CreateBoxWindow(box))
         return AnswerNone;
@@ -572,6 +566,7 @@ void CloseBox(Box &box)
     const Colormap colormap = DefaultColormap(box.display, box.screen);
     for (int i = 0; i < box.shadesAllocated; ++i)
         XftColorFree(box.display, visual, colormap, &box.shades[i]);
+    CloseShaper(box.shaper);
     CloseBoxFonts(box.fonts);
     if (box.canvas != None)
         XFreePixmap(box.display, box.canvas);

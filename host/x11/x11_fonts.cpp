@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "x11_runs.h"
+
 namespace {
 
 int Advance(Display *display, XftFont *font, char32_t ch)
@@ -12,9 +14,10 @@ int Advance(Display *display, XftFont *font, char32_t ch)
     return info.xOff;
 }
 
-// The index in fonts of the first font of the sorted list that has ch, opened
-// on first use; -1 when none has it.
-int FindFallback(BoxFonts &fonts, char32_t ch)
+// The index in fonts of the first font of the sorted list that has ch (and
+// is a colour font, when colourOnly), opened on first use; -1 when none has
+// it.
+int FindFallback(BoxFonts &fonts, char32_t ch, bool colourOnly)
 {
     if (fonts.sorted == nullptr) {
         // Only now: sorting every installed font costs more than the rest of
@@ -29,6 +32,9 @@ int FindFallback(BoxFonts &fonts, char32_t ch)
         FcCharSet *coverage = nullptr;
         if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch ||
             !FcCharSetHasChar(coverage, ch))
+            continue;
+        FcBool colour = FcFalse;
+        if (colourOnly && (FcPatternGetBool(fonts.sorted->fonts[i], FC_COLOR, 0, &colour) != FcResultMatch || !colour))
             continue;
         if (fonts.openedSorted[i] < 0) {
             FcPattern *prepared = FcFontRenderPrepare(nullptr, fonts.request, fonts.sorted->fonts[i]);
@@ -95,8 +101,13 @@ BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
     if (known != fonts.glyphs.end())
         return known->second;
     int font = 0;
-    if (!XftCharExists(fonts.display, fonts.fonts[0], ch)) {
-        const int fallback = FindFallback(fonts, ch);
+    // An emoji comes from a colour font when there is one, even where the
+    // primary font has a plain glyph for it.
+    const int colour = PrefersColourGlyph(ch) ? FindFallback(fonts, ch, true) : -1;
+    if (colour >= 0) {
+        font = colour;
+    } else if (!XftCharExists(fonts.display, fonts.fonts[0], ch)) {
+        const int fallback = FindFallback(fonts, ch, false);
         if (fallback >= 0)
             font = fallback;
     }

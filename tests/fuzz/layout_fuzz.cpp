@@ -3,7 +3,8 @@
 // how controls are shown and the widths; the rest, NUL-terminated, is the text.
 // Widths are a fixed function of the character and the input, from 0 to two
 // past the limit, so that some characters are invisible and some do not fit
-// on any line. The layout must keep to the limits, keep the text's words in
+// on any line; tabs, kept or made blanks as the input says, go to stops that
+// the input sets too. The layout must keep to the limits, keep the text's words in
 // order with nothing lost but what the ellipsis stands for, and cost no more
 // than the box can show.
 #include <algorithm>
@@ -22,26 +23,29 @@ namespace {
 struct Widths {
     std::uint32_t salt;
     int widest;
+    int tabStop;
     std::size_t calls;
 };
 
-int WidthOf(char32_t ch, const Widths &widths)
+int WidthOf(char32_t ch, int x, const Widths &widths)
 {
+    if (ch == U'\t')
+        return TabAdvance(x, widths.tabStop);
     std::uint32_t h = (static_cast<std::uint32_t>(ch) ^ widths.salt) * 2654435761u;
     h ^= h >> 15;
     return static_cast<int>(h % static_cast<std::uint32_t>(widths.widest + 1));
 }
 
-int CountedWidth(char32_t ch, void *context)
+int CountedWidth(const std::u32string &text, std::size_t at, int x, void *context)
 {
     Widths &widths = *static_cast<Widths *>(context);
     ++widths.calls;
-    return WidthOf(ch, widths);
+    return WidthOf(text[at], x, widths);
 }
 
 bool IsBlank(char32_t ch)
 {
-    return ch == U' ';
+    return ch == U' ' || ch == U'\t';
 }
 
 } // namespace
@@ -55,10 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     limits.maxLines = data[1] % 8;
     limits.ellipsisWidth = data[2] % 16;
     const char32_t shownAs = data[3] % 3 == 0 ? 0 : data[3] % 3 == 1 ? U'?' : U'\uFFFD';
-    Widths widths = {static_cast<std::uint32_t>(data[3] >> 2) * 0x9E3779B9u, limits.maxWidth + 2, 0};
+    const TabsAs tabs = data[2] & 0x80 ? TabsKept : TabsAsBlanks;
+    Widths widths = {static_cast<std::uint32_t>(data[3] >> 2) * 0x9E3779B9u, limits.maxWidth + 2, 1 + (data[2] >> 4),
+                     0};
     const std::string narrow(reinterpret_cast<const char *>(data + 4), size - 4);
 
-    const std::u32string text = PrepareText(NarrowToText(narrow.c_str()), shownAs);
+    const std::u32string text = PrepareText(NarrowToText(narrow.c_str()), shownAs, tabs);
+    if (tabs == TabsAsBlanks && text.find(U'\t') != std::u32string::npos)
+        std::abort();
     const TextLayout layout = LayoutText(text, limits, CountedWidth, &widths);
 
     const std::size_t lineLimit = limits.maxLines == 0 ? 1 : limits.maxLines;
@@ -79,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t i = line.begin; i < line.end; ++i) {
             if (text[i] == U'\n')
                 std::abort();
-            width += WidthOf(text[i], widths);
+            width += WidthOf(text[i], width, widths);
             if (!IsBlank(text[i]))
                 shown.push_back(i);
         }

@@ -9,15 +9,19 @@
 namespace {
 
 // Every character 10 wide but 'W' (30), a CJK character (20: two terminal
-// columns at 10 a column) and the combining acute (0), with a count of the
-// calls to see that the cost stays bounded.
+// columns at 10 a column), the combining acute (0) and a tab (to the next
+// stop, every 80), with a count of the calls to see that the cost stays
+// bounded.
 struct Meter {
     int calls;
 };
 
-int TestWidth(char32_t ch, void *context)
+int TestWidth(const std::u32string &text, std::size_t at, int x, void *context)
 {
     ++static_cast<Meter *>(context)->calls;
+    const char32_t ch = text[at];
+    if (ch == U'\t')
+        return TabAdvance(x, 80);
     if (ch == U'W')
         return 30;
     if (ch >= U'\u4E00' && ch <= U'\u9FFF')
@@ -31,8 +35,8 @@ int WidthOf(const std::u32string &text)
 {
     Meter meter = {0};
     int width = 0;
-    for (char32_t ch : text)
-        width += TestWidth(ch, &meter);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        width += TestWidth(text, i, width, &meter);
     return width;
 }
 
@@ -49,6 +53,7 @@ struct PrepareCase {
     std::u32string text;
     char32_t controlShownAs;
     std::u32string expected;
+    TabsAs tabs;
 };
 
 void PrintTo(const PrepareCase &c, std::ostream *os)
@@ -61,25 +66,30 @@ class PreparedText : public testing::TestWithParam<PrepareCase> {};
 TEST_P(PreparedText, IsWhatTheBoxShows)
 {
     const PrepareCase &c = GetParam();
-    EXPECT_EQ(Utf8(PrepareText(c.text, c.controlShownAs)), Utf8(c.expected));
+    EXPECT_EQ(Utf8(PrepareText(c.text, c.controlShownAs, c.tabs)), Utf8(c.expected));
 }
 
 const PrepareCase prepareCases[] = {
-    {"plain", U"Proceed?", 0, U"Proceed?"},
-    {"Cyrillic and CJK", U"Да 中文", 0, U"Да 中文"},
-    {"CR LF is one break", U"a\r\nb", 0, U"a\nb"},
-    {"lone CR is a break", U"a\rb", 0, U"a\nb"},
-    {"CR at the end", U"a\r", 0, U"a\n"},
-    {"LF stays", U"a\n\nb", 0, U"a\n\nb"},
-    {"tab to column 8", U"a\tb", 0, U"a       b"},
-    {"tab at a tab stop goes a full stop on", U"abcdefgh\tx", 0, U"abcdefgh        x"},
-    {"tab first", U"\tx", 0, U"        x"},
-    {"tab columns restart after a break", U"ab\ncd\tx", 0, U"ab\ncd      x"},
-    {"a CJK character is one column", U"中\tx", 0, U"中       x"},
-    {"control characters dropped", U"a\x01\x1b\x7f" U"b\u0085" U"c\u009f", 0, U"abc"},
-    {"control characters shown as the box says", U"a\x01\x1b\x7f" U"b\u0085", U'?', U"a???b?"},
-    {"a shown control takes a column before a tab", U"\x01\tx", U'?', U"?       x"},
-    {"U+00A0 is no control", U"a\u00A0b", U'?', U"a\u00A0b"},
+    {"plain", U"Proceed?", 0, U"Proceed?", TabsAsBlanks},
+    {"Cyrillic and CJK", U"Да 中文", 0, U"Да 中文", TabsAsBlanks},
+    {"CR LF is one break", U"a\r\nb", 0, U"a\nb", TabsAsBlanks},
+    {"lone CR is a break", U"a\rb", 0, U"a\nb", TabsAsBlanks},
+    {"CR at the end", U"a\r", 0, U"a\n", TabsAsBlanks},
+    {"LF stays", U"a\n\nb", 0, U"a\n\nb", TabsAsBlanks},
+    {"tab to column 8", U"a\tb", 0, U"a       b", TabsAsBlanks},
+    {"tab at a tab stop goes a full stop on", U"abcdefgh\tx", 0, U"abcdefgh        x", TabsAsBlanks},
+    {"tab first", U"\tx", 0, U"        x", TabsAsBlanks},
+    {"tab columns restart after a break", U"ab\ncd\tx", 0, U"ab\ncd      x", TabsAsBlanks},
+    {"a CJK character is one column", U"中\tx", 0, U"中       x", TabsAsBlanks},
+    {"control characters dropped", U"a\x01\x1b\x7f" U"b\u0085" U"c\u009f", 0, U"abc", TabsAsBlanks},
+    {"control characters shown as the box says", U"a\x01\x1b\x7f" U"b\u0085", U'?', U"a???b?", TabsAsBlanks},
+    {"a shown control takes a column before a tab", U"\x01\tx", U'?', U"?       x", TabsAsBlanks},
+    {"U+00A0 is no control", U"a\u00A0b", U'?', U"a\u00A0b", TabsAsBlanks},
+    // For a box that puts its stops in pixels.
+    {"a kept tab stays", U"a\tb\t\tc", 0, U"a\tb\t\tc", TabsKept},
+    {"a kept tab is no control", U"a\tb", U'?', U"a\tb", TabsKept},
+    {"line breaks still made with tabs kept", U"a\r\n\tb\rc", 0, U"a\n\tb\nc", TabsKept},
+    {"other controls still go with tabs kept", U"\x01\tx\x1b", 0, U"\tx", TabsKept},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreparedText, testing::ValuesIn(prepareCases));
@@ -166,6 +176,17 @@ const WrapCase wrapCases[] = {
     {"terminal: wider than the line, a line of its own", U"a中b", 10, 10, {U"a", U"中", U"b"}, false},
     {"terminal: a mark stays with its character", U"ab\u0301c", 20, 10, {U"ab\u0301", U"c"}, false},
     {"terminal: a mark after a break", U"abc\u0301d", 20, 10, {U"ab", U"c\u0301d"}, false},
+    // Kept tabs go to stops of the box's units (every 80 here), wherever the
+    // text before them ends: so columns line up whatever their letters.
+    {"tab: to the stop after narrow letters", U"a\tb", 90, 10, {U"a\tb"}, false},
+    {"tab: to the same stop after wide letters", U"WW\tb", 90, 10, {U"WW\tb"}, false},
+    {"tab: past a stop goes to the next", U"WWW\tb", 170, 10, {U"WWW\tb"}, false},
+    {"tab: from a stop goes a full stop", U"aaaaaaaa\tb", 170, 10, {U"aaaaaaaa\tb"}, false},
+    {"tab: a line breaks there like at a blank", U"aaa\tbbbbbbbb", 100, 10, {U"aaa", U"bbbbbbbb"}, false},
+    {"tab: a tab that would cross the edge breaks", U"aaaaaaaaa\tb", 100, 10, {U"aaaaaaaaa", U"b"}, false},
+    {"tab: tabs that end a line go", U"ab\t\t\nc", 100, 10, {U"ab", U"c"}, false},
+    {"tab: stops restart on a new line", U"a\nWW\tb", 90, 10, {U"a", U"WW\tb"}, false},
+    {"tab: an indenting tab stays", U"\tab", 100, 10, {U"\tab"}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Wrapping, testing::ValuesIn(wrapCases));

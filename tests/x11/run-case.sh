@@ -129,6 +129,52 @@ button_row() {
   convert "$work/$1-window.png" -crop "${WIDTH}x50+0+$((HEIGHT - 50))" +repage "$work/$1.png" || fail "no crop"
 }
 
+# text_row NAME: the box's first line of text, the whole width of the window,
+# as $work/NAME.png: where a right-to-left line ends as well as where a
+# left-to-right one starts.
+text_row() {
+  import -window "$win" "$work/$1-window.png" || fail "no screenshot"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  convert "$work/$1-window.png" -crop "${WIDTH}x40+0+0" +repage "$work/$1.png" || fail "no crop"
+  [ "$(convert "$work/$1.png" -colorspace gray -threshold 50% -format '%[fx:int((1-mean)*w*h+0.5)]' info:)" \
+    -gt 10 ] || fail "nothing drawn for $1"
+}
+
+# ink NAME: the first and the last column of NAME.png that has ink.
+ink() {
+  local box
+  box=$(convert "$work/$1.png" -colorspace gray -threshold 50% -format '%@' info:) || fail "no ink box"
+  local size=${box%%+*} offset=${box#*+}
+  echo "${offset%%+*} $((${offset%%+*} + ${size%%x*} - 1))"
+}
+
+# chroma NAME: how far from grey the most colourful pixel of NAME.png is, in
+# per cent (the largest less the smallest of its red, green and blue).
+chroma() {
+  convert "$work/$1.png" -fx 'max(r,max(g,b))-min(r,min(g,b))' -format '%[fx:int(100*maxima)]' info:
+}
+
+# box_row NAME TEXT: the first line of askyn's box for TEXT as NAME.png.
+box_row() {
+  start askyn "$2"
+  find_box askyn
+  text_row "$1"
+  xdotool key n
+  wait_exit 3
+  expect_output none
+}
+
+# box_width TEXT: how wide askyn's box for TEXT is.
+box_width() {
+  start askyn "$1"
+  find_box askyn
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool key n
+  wait_exit 3
+  expect_output none
+  echo "$WIDTH"
+}
+
 # same NAME NAME: the two pictures are equal pixel for pixel.
 same() {
   local differing
@@ -743,6 +789,110 @@ PY_END
     xdotool key y
     wait_exit 3
     expect_output yes
+    ;;
+
+  rtl)
+    # Hebrew is drawn right to left and right-aligned: as the same letters
+    # in the order they are seen, forced left to right (LRO ... PDF), and
+    # not as they are stored; its ink ends where Latin text's starts, at the
+    # margin of the box, on the other side.
+    start_xvfb
+    box_row hebrew 'שלום עולם'
+    box_row seen $'\u202dםלוע םולש\u202c'
+    box_row stored $'\u202dשלום עולם\u202c'
+    box_row latin 'Shalom olam'
+    same hebrew seen || fail "Hebrew is not drawn right to left"
+    same hebrew stored && fail "Hebrew is drawn in the order it is stored"
+    read -r hebrew_left hebrew_right < <(ink hebrew)
+    read -r latin_left latin_right < <(ink latin)
+    width=$(identify -format %w "$work/hebrew.png")
+    [ $((width - 1 - hebrew_right)) -le $((latin_left + 2)) ] && [ "$hebrew_left" -gt $((width / 3)) ] ||
+      fail "Hebrew is not right-aligned: ink $hebrew_left-$hebrew_right of $width, Latin from $latin_left"
+    ;;
+
+  arabic)
+    # Arabic letters join: four beh as the box draws them look like the
+    # joined forms (initial, medial, medial, final), not like four
+    # isolated ones.
+    start_xvfb
+    box_row text 'بببب'
+    box_row joined 'ﺑﺒﺒﺐ'
+    box_row isolated 'ﺏﺏﺏﺏ'
+    same text joined || fail "Arabic letters are not joined"
+    same text isolated && fail "Arabic letters are drawn alone"
+    # The wrap measures words as shaped: a word of 60 beh (shorter than the
+    # pieces a long word is shaped in) makes the box as wide as its joined
+    # forms do, narrower than 60 isolated ones.
+    beh=$(printf 'ب%.0s' $(seq 60))
+    medial=$(printf 'ﺒ%.0s' $(seq 58))
+    isolated=$(printf 'ﺏ%.0s' $(seq 60))
+    shaped_width=$(box_width "$beh")
+    joined_width=$(box_width "ﺑ${medial}ﺐ")
+    isolated_width=$(box_width "$isolated")
+    [ "$shaped_width" = "$joined_width" ] && [ "$shaped_width" -lt "$isolated_width" ] ||
+      fail "the box is $shaped_width wide for a joined word, $joined_width for its joined forms, $isolated_width for isolated ones"
+    ;;
+
+  devanagari)
+    # Ka, virama, ssa is the conjunct ksha; a zero-width non-joiner after the
+    # virama asks for the letters apart, which must look different.
+    start_xvfb
+    box_row conjunct 'क्ष'
+    box_row apart $'क्\u200cष'
+    same conjunct apart && fail "Devanagari conjunct not formed"
+    ;;
+
+  tabs)
+    # A tab goes to a stop in pixels: the b after one narrow letter, after
+    # three wide ones and after four thin ones ends in the same column, and
+    # that column is past the wide letters.
+    start_xvfb
+    box_row narrow $'a\tb'
+    box_row wide $'WWW\tb'
+    box_row thin $'iiii\tb'
+    box_row wide_alone 'WWW'
+    read -r _ narrow_end < <(ink narrow)
+    read -r _ wide_end < <(ink wide)
+    read -r _ thin_end < <(ink thin)
+    read -r _ alone_end < <(ink wide_alone)
+    [ "$narrow_end" = "$wide_end" ] && [ "$narrow_end" = "$thin_end" ] ||
+      fail "the b after a tab ends at $narrow_end, $wide_end and $thin_end"
+    [ "$wide_end" -gt "$alone_end" ] || fail "the tab stop is not past WWW"
+    # The stop is eight of the font's average character widths, as Windows
+    # takes it (tmAveCharWidth: the OS/2 table's xAvgCharWidth), read here
+    # from the font file itself: 10 points at 96 dpi.
+    stop=$(python3 - "$(fc-match -f '%{file}' sans-serif)" <<'PY_END'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+tables = {data[12 + 16 * i:16 + 16 * i]: struct.unpack(">I", data[20 + 16 * i:24 + 16 * i])[0]
+          for i in range(struct.unpack(">H", data[4:6])[0])}
+average = struct.unpack(">h", data[tables[b"OS/2"] + 2:tables[b"OS/2"] + 4])[0]
+units = struct.unpack(">H", data[tables[b"head"] + 18:tables[b"head"] + 20])[0]
+print(8 * round(average * (10 * 96 / 72) / units))
+PY_END
+)
+    [ -n "$stop" ] || fail "no average character width in the font"
+    # (The text rule drops blanks and tabs that start the text: a letter
+    # comes first.)
+    box_row b_alone 'b'
+    read -r _ alone_end < <(ink b_alone)
+    [ "$narrow_end" -eq $((alone_end + stop)) ] ||
+      fail "the first tab stop is $((narrow_end - alone_end)) pixels on, not eight average widths ($stop)"
+    ;;
+
+  emoji)
+    # Emoji come in colour, from the colour font, even those the primary
+    # font has a plain glyph for (the hot beverage); the text around them
+    # stays grey.
+    start_xvfb
+    for text in $'\U0001F600' $'\u2615' $'\U0001F44D\U0001F3FD'; do
+      box_row emoji "$text"
+      colour=$(chroma emoji)
+      [ "$colour" -gt 15 ] || fail "no colour in $(printf %s "$text" | od -An -tx1): chroma $colour%"
+    done
+    box_row text 'plain text'
+    colour=$(chroma text)
+    [ "$colour" -lt 5 ] || fail "plain text in colour: chroma $colour%"
     ;;
 
   *)
