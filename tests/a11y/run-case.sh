@@ -43,31 +43,7 @@ start_bus() {
   a11y_bus_start "$1" || fail "no accessibility bus"
 }
 
-program() {
-  case $1 in
-    askyn) echo "$askyn" ;;
-    tellok) echo "$tellok" ;;
-  esac
-}
-
-# start TOOL ARG...: the tool in the background, its output in $work/out.
-start() {
-  local tool=$1
-  shift
-  "$(program "$tool")" "$@" >"$work/out" 2>/dev/null &
-  tool_pid=$!
-}
-
-# Finds the tool's box and waits until it has the input focus.
-find_box() {
-  win=$(timeout 5 xdotool search --sync --onlyvisible --classname "$1" 2>/dev/null | head -n 1)
-  [ -n "$win" ] || fail "no box of $1 appeared"
-  for _ in $(seq 200); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
-    sleep 0.025
-  done
-  fail "the box never got the focus"
-}
+. "$here/../lib/box-case.sh"
 
 # The box's place on the screen and the middle of each button in it, for the
 # client to hold the extents it reads against.

@@ -37,31 +37,7 @@ start_xvfb() {
   xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
 }
 
-program() {
-  case $1 in
-    askyn) echo "$askyn" ;;
-    tellok) echo "$tellok" ;;
-  esac
-}
-
-# start TOOL ARG...: the tool in the background, its output in $work/out.
-start() {
-  local tool=$1
-  shift
-  "$(program "$tool")" "$@" >"$work/out" 2>"$work/err" &
-  tool_pid=$!
-}
-
-# Finds the tool's box and waits until it has the input focus.
-find_box() {
-  win=$(timeout 5 xdotool search --sync --onlyvisible --classname "$1" 2>/dev/null | head -n 1)
-  [ -n "$win" ] || fail "no box of $1 appeared"
-  for _ in $(seq 200); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
-    sleep 0.025
-  done
-  fail "the box never got the focus"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/box-case.sh"
 
 running() {
   kill -0 "$tool_pid" 2>/dev/null

@@ -1,0 +1,30 @@
+# What the end-to-end cases of the X11 box share; sourced, not run. The case
+# sets askyn, tellok and work, and defines fail.
+
+program() {
+  case $1 in
+    askyn) echo "$askyn" ;;
+    tellok) echo "$tellok" ;;
+  esac
+}
+
+# start TOOL ARG...: the tool in the background, its output in $work/out and
+# its standard error in $work/err.
+start() {
+  local tool=$1
+  shift
+  "$(program "$tool")" "$@" >"$work/out" 2>"$work/err" &
+  tool_pid=$!
+}
+
+# find_box TOOL: finds the tool's box, in $win, and waits until it has the
+# input focus.
+find_box() {
+  win=$(timeout 5 xdotool search --sync --onlyvisible --classname "$1" 2>/dev/null | head -n 1)
+  [ -n "$win" ] || fail "no box of $1 appeared"
+  for _ in $(seq 200); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
+    sleep 0.025
+  done
+  fail "the box never got the focus"
+}
