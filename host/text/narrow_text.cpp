@@ -141,3 +141,12 @@ std::u32string NarrowToText(const char *text)
     }
     return out;
 }
+
+std::string TextToUtf8(const std::u32string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t ch : text)
+        AppendUtf8(out, ch);
+    return out;
+}

@@ -14,6 +14,9 @@ char32_t DecodeUtf8(const unsigned char *p, const unsigned char *end, std::size_
 // Appends the UTF-8 bytes of one code point.
 void AppendUtf8(std::string &out, char32_t ch);
 
+// Code points as UTF-8.
+std::string TextToUtf8(const std::u32string &text);
+
 // A narrow string as UTF-8: kept as it is when it is valid UTF-8, otherwise
 // read as Windows-1251, the code page these tools were made for. A byte that
 // cannot be read becomes U+FFFD.

@@ -478,9 +478,7 @@ void StartA11y(Box &box, const std::string &caption)
     view.textBlock = {text.x, text.y, text.width, text.height};
     for (int i = 0; i < box.buttonCount; ++i) {
         const BoxRect &b = box.buttons[i].place;
-        view.labels[i].clear();
-        for (char32_t ch : box.buttons[i].label.text)
-            AppendUtf8(view.labels[i], ch);
+        view.labels[i] = TextToUtf8(box.buttons[i].label.text);
         view.buttons[i] = {b.x, b.y, b.width, b.height};
     }
     box.a11y = A11yStart(view, AtSpiBusOfRoot(box.display, box.screen), WhereIsBox, &box);

@@ -42,10 +42,7 @@ int WidthOf(const std::u32string &text)
 
 std::string Utf8(const std::u32string &text)
 {
-    std::string out;
-    for (char32_t ch : text)
-        AppendUtf8(out, ch);
-    return out;
+    return TextToUtf8(text);
 }
 
 struct PrepareCase {

@@ -9,10 +9,7 @@ namespace {
 
 std::string Utf8(const std::u32string &text)
 {
-    std::string out;
-    for (char32_t ch : text)
-        AppendUtf8(out, ch);
-    return out;
+    return TextToUtf8(text);
 }
 
 // A label as the box shows it, its underlined character in brackets.

@@ -10,10 +10,7 @@ namespace {
 
 std::string Utf8(const std::u32string &text)
 {
-    std::string out;
-    for (char32_t ch : text)
-        AppendUtf8(out, ch);
-    return out;
+    return TextToUtf8(text);
 }
 
 // A run as the table writes it: its characters, R when shaped right to left.
