@@ -46,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t k = 1; k < runs.size(); ++k) {
         const TextRun &a = runs[k - 1], &b = runs[k];
         const bool following = a.end == b.begin || b.end == a.begin;
-        if (following && a.rtl == b.rtl && a.script == b.script && a.font == b.font && (a.rtl ? b.end == a.begin : a.end == b.begin))
+        // A cut between runs of one direction can still be where the level
+        // changes (digits after a right-to-left letter sit two levels up).
+        const bool sameLevel = paragraph.levels[a.begin] == paragraph.levels[b.begin];
+        if (following && sameLevel && a.rtl == b.rtl && a.script == b.script && a.font == b.font &&
+            (a.rtl ? b.end == a.begin : a.end == b.begin))
             std::abort();
     }
     return 0;
