@@ -95,13 +95,6 @@ int BoxButtonCount(BoxButtons buttons)
     return buttons == ButtonsYesNo ? 2 : 1;
 }
 
-const char *BoxButtonLabel(BoxButtons buttons, int index)
-{
-    if (buttons == ButtonsYesNo)
-        return index == 0 ? "Yes" : "No";
-    return "OK";
-}
-
 BoxTextRoom RoomForText(const BoxMetrics &m)
 {
     const int padding = Padding(m);

@@ -47,9 +47,6 @@ struct BoxGeometry {
 
 int BoxButtonCount(BoxButtons buttons);
 
-// The label of the index-th button, "Yes" or "No" or "OK".
-const char *BoxButtonLabel(BoxButtons buttons, int index);
-
 BoxTextRoom RoomForText(const BoxMetrics &metrics);
 
 // The box for a laid out text textWidth wide and lineCount lines high.

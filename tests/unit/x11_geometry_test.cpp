@@ -192,13 +192,10 @@ const MonitorCase monitorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Monitors, testing::ValuesIn(monitorCases));
 
-TEST(ButtonLabels, AreTheBoxsButtons)
+TEST(ButtonCount, IsTheButtonSets)
 {
     EXPECT_EQ(BoxButtonCount(ButtonsYesNo), 2);
-    EXPECT_STREQ(BoxButtonLabel(ButtonsYesNo, 0), "Yes");
-    EXPECT_STREQ(BoxButtonLabel(ButtonsYesNo, 1), "No");
     EXPECT_EQ(BoxButtonCount(ButtonsOk), 1);
-    EXPECT_STREQ(BoxButtonLabel(ButtonsOk, 0), "OK");
 }
 
 } // namespace
