@@ -541,7 +541,7 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
             return AnswerNone;
     }
     const double dpi = ScreenDpi(box.display);
-    if (!OpenFontsForBox(box.fonts, box.display, box.screen, dpi) || !OpenShaper(box.shaper, box.fonts))
+    if (!OpenBoxFonts(box.fonts, box.display, box.screen, dpi) || !OpenShaper(box.shaper, box.fonts))
         return AnswerNone;
     box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0, TabsKept), MaxZeroWidthRun, MeasureGlyph,
                                    &box.fonts);

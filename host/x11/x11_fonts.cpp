@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "x11_primary_font.h"
 #include "x11_runs.h"
 
 namespace {
@@ -68,29 +69,14 @@ std::size_t GlyphsPerDraw(Display *display)
 
 } // namespace
 
-bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double pointSize, double dpi)
+bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double dpi)
 {
     fonts.display = display;
     fonts.sorted = nullptr;
     fonts.glyphsPerDraw = GlyphsPerDraw(display);
-    fonts.request = FcPatternCreate();
-    if (fonts.request == nullptr)
+    XftFont *primary = OpenPrimaryFont(display, screen, dpi, fonts.request);
+    if (primary == nullptr)
         return false;
-    FcPatternAddString(fonts.request, FC_FAMILY, reinterpret_cast<const FcChar8 *>("sans-serif"));
-    FcPatternAddDouble(fonts.request, FC_SIZE, pointSize);
-    FcPatternAddDouble(fonts.request, FC_DPI, dpi);
-    FcConfigSubstitute(nullptr, fonts.request, FcMatchPattern);
-    XftDefaultSubstitute(display, screen, fonts.request);
-    FcResult result;
-    FcPattern *match = FcFontMatch(nullptr, fonts.request, &result);
-    XftFont *primary = match ? XftFontOpenPattern(display, match) : nullptr;
-    if (primary == nullptr) {
-        if (match)
-            FcPatternDestroy(match);
-        FcPatternDestroy(fonts.request);
-        fonts.request = nullptr;
-        return false;
-    }
     fonts.fonts.push_back(primary);
     return true;
 }

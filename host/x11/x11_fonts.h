@@ -23,8 +23,8 @@ struct BoxFonts {
     std::size_t glyphsPerDraw; // the most one drawing request may carry
 };
 
-// Opens the primary font at pointSize for dpi. False when there is none.
-bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double pointSize, double dpi);
+// Opens the box's primary font for dpi. False when there is none.
+bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double dpi);
 
 // Which font draws ch and how far it advances; fonts[0] when none has it.
 BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch);

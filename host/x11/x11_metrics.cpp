@@ -4,18 +4,6 @@
 
 #include "x11_monitors.h"
 
-double ScreenDpi(Display *display)
-{
-    const char *value = XGetDefault(display, "Xft", "dpi");
-    const double dpi = value ? std::atof(value) : 0;
-    return dpi >= 48 && dpi <= 480 ? dpi : 96;
-}
-
-bool OpenFontsForBox(BoxFonts &fonts, Display *display, int screen, double dpi)
-{
-    return OpenBoxFonts(fonts, display, screen, 10, dpi);
-}
-
 int MeasureLabel(BoxFonts &fonts, const std::u32string &label)
 {
     int width = 0;

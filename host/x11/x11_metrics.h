@@ -6,15 +6,10 @@
 #include "x11_fonts.h"
 #include "x11_geometry.h"
 #include "x11_labels.h"
+#include "x11_primary_font.h"
 
 // The box's fonts and measurements on a display, for the box and for the
 // tests' probe, which must find the buttons where the box put them.
-
-// The desktop's Xft.dpi, as HiDPI set-ups give it; 96 without one.
-double ScreenDpi(Display *display);
-
-// The box's fonts: the default sans font at 10 points for dpi.
-bool OpenFontsForBox(BoxFonts &fonts, Display *display, int screen, double dpi);
 
 // The width of a label in the box's fonts, fallbacks included.
 int MeasureLabel(BoxFonts &fonts, const std::u32string &label);

@@ -1,13 +1,14 @@
 // The floor the box's start-up is measured against: a bare Xlib window that
 // draws the text with plain Xft in the box's font, and nothing else (no
-// wrapping, shaping, buttons or back pixmap). Waits until it is killed.
+// wrapping, shaping, buttons or back pixmap), linked with nothing else
+// either. Waits until it is killed.
 //   bench_floor TEXT
 #include <cstring>
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
-#include "x11_metrics.h"
+#include "x11_primary_font.h"
 
 int main(int argc, char **argv)
 {
@@ -18,10 +19,10 @@ int main(int argc, char **argv)
         return 1;
     const int screen = DefaultScreen(display);
     // The same font as the box, found the same way.
-    BoxFonts fonts = {};
-    if (!OpenFontsForBox(fonts, display, screen, ScreenDpi(display)))
+    FcPattern *request = nullptr;
+    XftFont *font = OpenPrimaryFont(display, screen, ScreenDpi(display), request);
+    if (font == nullptr)
         return 1;
-    XftFont *font = fonts.fonts[0];
     const FcChar8 *text = reinterpret_cast<const FcChar8 *>(argv[1]);
     const int length = int(std::strlen(argv[1]));
     XGlyphInfo extents;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <X11/Xft/Xft.h>
+
+// The box's own font, chosen as fontconfig chooses it for the display: the
+// one place where both the box and the benchmark's bare floor find it.
+
+// The desktop's Xft.dpi, as HiDPI set-ups give it; 96 without one.
+double ScreenDpi(Display *display);
+
+// The default sans font at the box's 10 points for dpi, or null. request is
+// the substituted pattern asked with, kept for the fallback search; the
+// caller destroys it (it is null when there is no font).
+XftFont *OpenPrimaryFont(Display *display, int screen, double dpi, FcPattern *&request);
