@@ -15,6 +15,10 @@ struct A11y;
 // know: the box's own answer, as the box knows its window.
 typedef void (*A11yWhere)(void *context, int &x, int &y);
 
+// Whether there is a session bus to ask whether assistive technology is on;
+// without one, A11yStart does nothing, and what it needs need not be found.
+bool A11yMayJoin();
+
 // Starts joining the bus when assistive technology is on in the session.
 // rootBus is the address the X root window gives (AT_SPI_BUS), or empty.
 // Null when there is nothing to do: no session bus, or no thread.

@@ -747,17 +747,23 @@ void Joined(A11y &a11y, DBusConnection *bus)
 
 } // namespace
 
-A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere where, void *context)
+bool A11yMayJoin()
 {
     // Without a session bus there is nobody to say assistive technology is
     // on, and nothing is loaded.
     const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!session || !*session)
-        return nullptr;
+        return false;
     // An address that would have libdbus start a bus (dbus-launch) is no
     // session bus that is there: the box starts nothing.
-    if (std::strstr(session, "autolaunch:"))
+    return std::strstr(session, "autolaunch:") == nullptr;
+}
+
+A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere where, void *context)
+{
+    if (!A11yMayJoin())
         return nullptr;
+    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     int done[2];
     if (pipe2(done, O_CLOEXEC) != 0)
         return nullptr;

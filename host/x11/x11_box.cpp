@@ -17,6 +17,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
 #include <X11/keysym.h>
 
 #include "a11y.h"
@@ -30,6 +31,7 @@
 #include "x11_label_draw.h"
 #include "x11_look.h"
 #include "x11_metrics.h"
+#include "x11_monitors.h"
 #include "x11_paint.h"
 #include "x11_shape.h"
 #include "x11_unseen.h"
@@ -77,6 +79,8 @@ struct Box {
     GC gc;
     XftDraw *draw;
     Atom atoms[AtomCount];
+    double dpi;
+    BoxRect monitor; // the one the box goes on
     XftColor shades[ShadeCount];
     int shadesAllocated;
     BoxFonts fonts;
@@ -96,7 +100,9 @@ struct Box {
     bool yesNo;
     bool activated;
     bool gone; // the window was destroyed under the box
-    A11y *a11y; // the box on the accessibility bus, or null
+    std::string caption; // UTF-8, for screen readers
+    bool a11yAsked;      // whether joining their bus was tried
+    A11y *a11y;          // the box on the accessibility bus, or null
 };
 
 // Set by the error handler when the server refused a request the box needs.
@@ -139,10 +145,10 @@ int MeasureGlyph(char32_t ch, void *fonts)
 }
 
 
-void Layout(Box &box, double dpi)
+void Layout(Box &box)
 {
     const BoxButtons buttons = box.yesNo ? ButtonsYesNo : ButtonsOk;
-    const BoxMetrics metrics = MeasureBox(box.fonts, box.display, box.screen, dpi, buttons, box.labels);
+    const BoxMetrics metrics = MeasureBox(box.fonts, box.monitor, box.dpi, buttons, box.labels);
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
@@ -465,11 +471,15 @@ void WhereIsBox(void *context, int &x, int &y)
 
 // Screen readers see the box as it is drawn: the whole text, the labels
 // shown, the places of the buttons.
-void StartA11y(Box &box, const std::string &caption)
+void StartA11y(Box &box)
 {
+    box.a11yAsked = true;
+    // The root window is asked only when there is a bus to join.
+    if (!A11yMayJoin())
+        return;
     A11yView view = {};
     view.tool = program_invocation_short_name;
-    view.caption = caption;
+    view.caption = box.caption;
     view.text = box.text;
     view.buttonCount = box.buttonCount;
     view.width = box.geometry.window.width;
@@ -504,6 +514,12 @@ BoxAnswer RunEvents(Box &box)
         }
         if (requestFailed)
             return AnswerNone;
+        // Screen readers learn of the box once it is up, after the events
+        // that came with the map (its first frame among them): joining
+        // their bus, or loading what asks whether there is one, never
+        // delays that frame.
+        if (box.activated && !box.a11yAsked)
+            StartA11y(box);
         A11yUpdate(box.a11y, {box.focus, box.activated, 0, 0});
         waits[0] = connection;
         const int count = 1 + A11yPollFds(box.a11y, waits + 1);
@@ -517,7 +533,18 @@ BoxAnswer RunEvents(Box &box)
     }
 }
 
-BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons buttons)
+// Everything the box must ask the server before it can lay itself out, asked
+// while fontconfig is still reading: the atoms, the dpi, the monitor, and the
+// picture formats, which libXrender keeps for Xft's first font.
+void AskServer(Box &box)
+{
+    XInternAtoms(box.display, const_cast<char **>(atomNames), AtomCount, False, box.atoms);
+    box.dpi = ScreenDpi(box.display);
+    box.monitor = MonitorForBox(box.display, box.screen);
+    XRenderQueryFormats(box.display);
+}
+
+BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons buttons, std::thread &fontconfig)
 {
     box.screen = DefaultScreen(box.display);
     box.yesNo = buttons == ButtonsYesNo;
@@ -529,7 +556,7 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
     box.focus = 0;
     box.pressed = -1;
     box.hovered = -1;
-    XInternAtoms(box.display, const_cast<char **>(atomNames), AtomCount, False, box.atoms);
+    AskServer(box);
     Visual *visual = DefaultVisual(box.display, box.screen);
     const Colormap colormap = DefaultColormap(box.display, box.screen);
     for (; box.shadesAllocated < ShadeCount; ++box.shadesAllocated)
@@ -540,17 +567,18 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
         if (!XftColorAllocValue(box.display, visual, colormap, &value, &box.shades[box.shadesAllocated]))
             return AnswerNone;
     }
-    const double dpi = ScreenDpi(box.display);
-    if (!OpenBoxFonts(box.fonts, box.display, box.screen, dpi) || !OpenShaper(box.shaper, box.fonts))
+    if (fontconfig.joinable())
+        fontconfig.join();
+    if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.dpi) || !OpenShaper(box.shaper, box.fonts))
         return AnswerNone;
     box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0, TabsKept), MaxZeroWidthRun, MeasureGlyph,
                                    &box.fonts);
-    Layout(box, dpi);
+    Layout(box);
     if (!CreateBoxWindow(box))
         return AnswerNone;
     Draw(box);
-    SetProperties(box, NarrowToUtf8(caption));
-    StartA11y(box, NarrowToUtf8(caption));
+    box.caption = NarrowToUtf8(caption);
+    SetProperties(box, box.caption);
     XMapWindow(box.display, box.window);
     return RunEvents(box);
 }
@@ -657,12 +685,32 @@ Display *OpenDisplayInTime()
     return display;
 }
 
+// Fontconfig's reading of its configuration and font lists is most of the
+// start-up and needs no display: it goes on beside the connection and the
+// questions to the server. Without a display named there is nothing to read
+// fonts for; without a thread, the first font reads it.
+std::thread StartFontconfig()
+{
+    const char *name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return std::thread();
+    try {
+        return std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        return std::thread();
+    }
+}
+
 } // namespace
 
 bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAnswer &answer)
 {
+    std::thread fontconfig = StartFontconfig();
     Display *const display = OpenDisplayInTime();
     if (display == nullptr) {
+        // What it reads is of no use now; it ends on its own.
+        if (fontconfig.joinable())
+            fontconfig.detach();
         // An ending signal while connecting ends the box, not just this try.
         if (EndingSignalCame()) {
             answer = AnswerNone;
@@ -674,7 +722,9 @@ bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAn
     XSetIOErrorHandler(OnConnectionLost);
     Box box = {};
     box.display = display;
-    answer = RunBox(box, caption, text, buttons);
+    answer = RunBox(box, caption, text, buttons, fontconfig);
+    if (fontconfig.joinable())
+        fontconfig.join();
     CloseBox(box);
     XCloseDisplay(display);
     return true;

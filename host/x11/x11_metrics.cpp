@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "x11_monitors.h"
 
 int MeasureLabel(BoxFonts &fonts, const std::u32string &label)
 {
@@ -18,7 +17,7 @@ BoxLabels LabelsFromEnvironment(BoxButtons buttons)
                      buttons);
 }
 
-BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi, BoxButtons buttons,
+BoxMetrics MeasureBox(BoxFonts &fonts, const BoxRect &monitor, double dpi, BoxButtons buttons,
                       const BoxLabels &labels)
 {
     XftFont *primary = fonts.fonts[0];
@@ -29,6 +28,6 @@ BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi,
     metrics.labelWidths[0] = metrics.labelWidths[1] = 0;
     for (int i = 0; i < BoxButtonCount(buttons) && i < labels.count; ++i)
         metrics.labelWidths[i] = MeasureLabel(fonts, labels.labels[i].text);
-    metrics.screen = MonitorForBox(display, screen);
+    metrics.screen = monitor;
     return metrics;
 }

@@ -14,8 +14,8 @@
 // The width of a label in the box's fonts, fallbacks included.
 int MeasureLabel(BoxFonts &fonts, const std::u32string &label);
 
-// What PlaceBox needs, on screen at dpi, for buttons with these labels.
-BoxMetrics MeasureBox(BoxFonts &fonts, Display *display, int screen, double dpi, BoxButtons buttons,
+// What PlaceBox needs, on the monitor at dpi, for buttons with these labels.
+BoxMetrics MeasureBox(BoxFonts &fonts, const BoxRect &monitor, double dpi, BoxButtons buttons,
                       const BoxLabels &labels);
 
 // The labels for the locale of this process's environment: the one choice

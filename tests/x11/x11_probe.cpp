@@ -36,6 +36,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "x11_metrics.h"
+#include "x11_monitors.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ bool FindButton(Display *display, Window window, const char *name, int &x, int &
     const int screen = DefaultScreen(display);
     const double dpi = ScreenDpi(display);
     BoxFonts fonts = {};
-    if (!OpenFontsForBox(fonts, display, screen, dpi))
+    if (!OpenBoxFonts(fonts, display, screen, dpi))
         return false;
     // The labels from the same locale variables as the box's, which the
     // probe is started with.
-    const BoxMetrics metrics = MeasureBox(fonts, display, screen, dpi, buttons, LabelsFromEnvironment(buttons));
+    const BoxMetrics metrics = MeasureBox(fonts, MonitorForBox(display, screen), dpi, buttons, LabelsFromEnvironment(buttons));
     CloseBoxFonts(fonts);
     // The box asks for its natural size as its least one; a window manager
     // may have made the window larger, and the box centres its content there.
