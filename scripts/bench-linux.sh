@@ -67,19 +67,41 @@ measure() {
   measure zenity zenity --question --title=Сообщение "--text=$text"
 } >"$work/results"
 
-# askyn with and without a screen reader's bus: no session bus at all; a
-# session whose accessibility bus runs with assistive technology off; and
-# on, with the registry there to take the box in.
-export askyn text runs work probe
-export -f measure median
-measure askyn-nobus env -u DBUS_SESSION_BUS_ADDRESS "$askyn" "$text" >"$work/a11y"
+# askyn and a screen reader's bus, in a session whose accessibility bus runs
+# with assistive technology off, then on: a run that sees the session bus
+# and one that does not (env -u) in turn, so that both meet the same machine
+# and the same bus processes; both go through env.
+# bus_pair STATUS: prints "STATUS with-drawn without-drawn with-rss without-rss".
+bus_pair() {
+  : >"$work/bus-with"
+  : >"$work/bus-without"
+  : >"$work/bus-rss-with"
+  : >"$work/bus-rss-without"
+  for _ in $(seq "$runs"); do
+    { timeout 15 "$probe" launch env "$askyn" "$text" 2>/dev/null || echo "-1 -1"; } | cut -d' ' -f2 >>"$work/bus-with"
+    { timeout 15 "$probe" launch env -u DBUS_SESSION_BUS_ADDRESS "$askyn" "$text" 2>/dev/null || echo "-1 -1"; } |
+      cut -d' ' -f2 >>"$work/bus-without"
+  done
+  for _ in $(seq "$rss_runs"); do
+    /usr/bin/time -f %M -o "$work/one" timeout -s TERM 1.5 env "$askyn" "$text" >/dev/null 2>&1 || true
+    tail -n 1 "$work/one" >>"$work/bus-rss-with"
+    /usr/bin/time -f %M -o "$work/one" timeout -s TERM 1.5 env -u DBUS_SESSION_BUS_ADDRESS "$askyn" "$text" \
+      >/dev/null 2>&1 || true
+    tail -n 1 "$work/one" >>"$work/bus-rss-without"
+  done
+  echo "$1 $(median <"$work/bus-with") $(median <"$work/bus-without") $(median <"$work/bus-rss-with") $(median <"$work/bus-rss-without")"
+}
+rss_runs=${RSS_RUNS:-5}
+export askyn text runs rss_runs work probe
+export -f bus_pair median
+: >"$work/a11y"
 for status in off on; do
   mkdir -p -m 700 "$work/runtime"
-  XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory timeout 600 dbus-run-session -- bash -c '
+  XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory timeout 900 dbus-run-session -- bash -c '
     . "$1/scripts/lib/a11y-bus.sh"
     a11y_bus_start "$2" || exit 1
-    measure "askyn-at-$2" "$askyn" "$text"
-    a11y_bus_stop' _ "$root" "$status" >>"$work/a11y" 2>/dev/null || echo "askyn-at-$status -1 -1 0" >>"$work/a11y"
+    bus_pair "$2"
+    a11y_bus_stop' _ "$root" "$status" >>"$work/a11y" 2>/dev/null || echo "$status -1 -1 0 0" >>"$work/a11y"
 done
 # pair NAME TEXT: askyn and the floor with TEXT, a run of each in turn;
 # prints "NAME askyn-drawn floor-drawn askyn-rss floor-rss" (ms, ms, KiB, KiB).
@@ -103,7 +125,6 @@ pair() {
   done
   echo "$name $(median <"$work/drawn-askyn") $(median <"$work/drawn-floor") $(median <"$work/rss-askyn") $(median <"$work/rss-floor")"
 }
-rss_runs=${RSS_RUNS:-5}
 {
   pair latin "Proceed with the change? The old backups will be deleted for good."
   pair cyrillic "Продолжить изменение? Старые резервные копии будут удалены навсегда."
@@ -122,14 +143,12 @@ grep -v '^askyn ' "$work/results" | while read -r name mapped drawn rss; do
 done
 
 echo
-echo "askyn and the accessibility bus, medians of $runs runs"
-printf '%-16s %14s %14s %14s\n' case "exec→mapped" "exec→drawn" "peak RSS"
-while read -r name mapped drawn rss; do
-  printf '%-16s %11s ms %11s ms %10.1f MiB\n' "$name" "$mapped" "$drawn" "$(echo "$rss" | awk '{print $1 / 1024}')"
+echo "askyn and the accessibility bus: medians of $runs runs in turn with the session bus and without, peak RSS of $rss_runs"
+printf '%-22s %15s %15s %11s %15s %15s\n' "assistive technology" "with bus" "without" difference "RSS with bus" "RSS without"
+while read -r status with without rwith rwithout; do
+  awk -v s="$status" -v a="$with" -v b="$without" -v ra="$rwith" -v rb="$rwithout" \
+    'BEGIN {printf "%-22s %12.2f ms %12.2f ms %+8.2f ms %11.1f MiB %11.1f MiB\n", s, a, b, a - b, ra / 1024, rb / 1024}'
 done <"$work/a11y"
-read -r _ _ offdraw _ < <(grep '^askyn-at-off ' "$work/a11y")
-read -r _ _ ondraw _ < <(grep '^askyn-at-on ' "$work/a11y")
-awk -v off="$offdraw" -v on="$ondraw" 'BEGIN {printf "screen reader on: the first frame %+.2f ms against off\n", on - off}'
 echo
 echo "askyn against its floor (bare Xlib+Xft, the same text): medians of $runs runs in turn, peak RSS of $rss_runs"
 printf '%-14s %17s %17s %7s %15s %15s\n' text "askyn exec→drawn" "floor exec→drawn" ratio "askyn peak RSS" "floor peak RSS"

@@ -216,19 +216,21 @@ bool CreateBoxWindow(Box &box)
 {
     const Window root = RootWindow(box.display, box.screen);
     const BoxRect &place = box.geometry.window;
+    box.canvas = XCreatePixmap(box.display, root, unsigned(place.width), unsigned(place.height),
+                               unsigned(DefaultDepth(box.display, box.screen)));
+    // The canvas is the window's background too: the server shows the
+    // first frame as it maps the window, with no Expose to wait for.
     XSetWindowAttributes attributes;
-    attributes.background_pixel = box.shades[Background].pixel;
+    attributes.background_pixmap = box.canvas;
     attributes.event_mask =
         ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
         LeaveWindowMask | PointerMotionMask;
     box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
-                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask,
+                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
                                &attributes);
     if (box.window == None)
         return false;
     box.gc = XCreateGC(box.display, box.window, 0, nullptr);
-    box.canvas = XCreatePixmap(box.display, box.window, unsigned(place.width), unsigned(place.height),
-                               unsigned(DefaultDepth(box.display, box.screen)));
     box.draw = XftDrawCreate(box.display, box.canvas, DefaultVisual(box.display, box.screen),
                              DefaultColormap(box.display, box.screen));
     return box.draw != nullptr;
@@ -321,6 +323,7 @@ void Resize(Box &box, int width, int height)
     const Pixmap canvas = XCreatePixmap(box.display, box.window, unsigned(width), unsigned(height),
                                         unsigned(DefaultDepth(box.display, box.screen)));
     XftDrawChange(box.draw, canvas);
+    XSetWindowBackgroundPixmap(box.display, box.window, canvas);
     XFreePixmap(box.display, box.canvas);
     box.canvas = canvas;
     box.geometry = CentreInWindow(box.natural, width, height);
@@ -514,12 +517,15 @@ BoxAnswer RunEvents(Box &box)
         }
         if (requestFailed)
             return AnswerNone;
-        // Screen readers learn of the box once it is up, after the events
-        // that came with the map (its first frame among them): joining
-        // their bus, or loading what asks whether there is one, never
-        // delays that frame.
-        if (box.activated && !box.a11yAsked)
+        // Screen readers learn of the box once it is up and the server has
+        // drawn the first frame that came with the map: joining their bus,
+        // or loading what asks whether there is one, never delays it. The
+        // round trip may queue events, so they are read before any wait.
+        if (box.activated && !box.a11yAsked) {
+            XSync(box.display, False);
             StartA11y(box);
+            continue;
+        }
         A11yUpdate(box.a11y, {box.focus, box.activated, 0, 0});
         waits[0] = connection;
         const int count = 1 + A11yPollFds(box.a11y, waits + 1);
