@@ -219,11 +219,12 @@ bool CreateBoxWindow(Box &box)
     box.canvas = XCreatePixmap(box.display, root, unsigned(place.width), unsigned(place.height),
                                unsigned(DefaultDepth(box.display, box.screen)));
     // The canvas is the window's background too: the server shows the
-    // first frame as it maps the window, with no Expose to wait for.
+    // first frame as it maps the window, and repaints any part exposed
+    // later from it, with no Expose to wait for or answer.
     XSetWindowAttributes attributes;
     attributes.background_pixmap = box.canvas;
     attributes.event_mask =
-        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
+        KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
         LeaveWindowMask | PointerMotionMask;
     box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
@@ -393,11 +394,6 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
     if (input && event.xany.send_event)
         return AnswerNone;
     switch (event.type) {
-    case Expose:
-        // The picture is whole in the canvas: only copy it again.
-        if (event.xexpose.count == 0)
-            Present(box);
-        return AnswerNone;
     case MapNotify:
         if (!box.activated && event.xmap.window == box.window) {
             box.activated = true;
