@@ -579,6 +579,7 @@ DBusMessage *Text(A11y &a11y, DBusMessage *call, const char *member)
     DBusError error;
     lib::dbus_error_init(&error);
     dbus_int32_t start = 0, end = 0;
+    dbus_uint32_t kind = 0;
     if (std::strcmp(member, "GetText") == 0 &&
         lib::dbus_message_get_args(call, &error, DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end, DBUS_TYPE_INVALID)) {
         AppendString(&out, A11yTextRange(a11y.view.text, start, end));
@@ -586,6 +587,16 @@ DBusMessage *Text(A11y &a11y, DBusMessage *call, const char *member)
                lib::dbus_message_get_args(call, &error, DBUS_TYPE_INT32, &start, DBUS_TYPE_INVALID)) {
         const bool inside = start >= 0 && start < CharacterCount(a11y);
         AppendInt(&out, inside ? int(a11y.view.text[std::size_t(start)]) : 0);
+    } else if ((std::strcmp(member, "GetStringAtOffset") == 0 || std::strcmp(member, "GetTextAtOffset") == 0) &&
+               lib::dbus_message_get_args(call, &error, DBUS_TYPE_INT32, &start, DBUS_TYPE_UINT32, &kind,
+                                          DBUS_TYPE_INVALID)) {
+        // A word, a sentence or a line of the text, as a reader moves by them.
+        const bool granular = std::strcmp(member, "GetStringAtOffset") == 0;
+        const int piece = granular ? A11yPieceOfGranularity(kind) : kind < PieceCount ? int(kind) : PieceCount;
+        const A11ySpan span = A11yPieceAt(a11y.view.text, start, piece);
+        AppendString(&out, A11yTextRange(a11y.view.text, span.start, span.end));
+        AppendInt(&out, span.start);
+        AppendInt(&out, span.end);
     } else if (std::strcmp(member, "GetNSelections") == 0) {
         AppendInt(&out, 0);
     } else {

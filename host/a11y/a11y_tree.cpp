@@ -1,5 +1,6 @@
 #include "a11y_tree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "narrow_text.h"
@@ -243,4 +244,89 @@ std::string A11yTextRange(const std::u32string &text, int start, int end)
     for (int i = start; i < end; ++i)
         AppendUtf8(utf8, text[std::size_t(i)]);
     return utf8;
+}
+
+namespace {
+
+bool IsBlank(char32_t ch)
+{
+    return ch == U' ' || ch == U'\t' || ch == U'\n' || ch == U'\u00a0' || (ch >= U'\u2000' && ch <= U'\u200a') ||
+           ch == U'\u202f' || ch == U'\u205f' || ch == U'\u3000';
+}
+
+bool EndsSentence(char32_t ch)
+{
+    return ch == U'.' || ch == U'!' || ch == U'?' || ch == U'\u2026' || ch == U'\u3002' || ch == U'\uff01' ||
+           ch == U'\uff1f';
+}
+
+// The position just after the sentence that the blanks before at end, or
+// 0 when none ends there.
+std::size_t SentenceEndBefore(const std::u32string &text, std::size_t at)
+{
+    std::size_t i = at;
+    while (i > 0 && IsBlank(text[i - 1]) && text[i - 1] != U'\n')
+        --i;
+    if (i > 0 && text[i - 1] == U'\n')
+        return i;
+    return i < at && i > 0 && EndsSentence(text[i - 1]) ? i : 0;
+}
+
+// Whether a piece of this kind begins at i, 0 < i < text.size().
+bool IsBoundary(const std::u32string &text, std::size_t i, int piece)
+{
+    const char32_t before = text[i - 1], here = text[i];
+    switch (piece) {
+    case PieceWordStart:
+        return !IsBlank(here) && IsBlank(before);
+    case PieceWordEnd:
+        return IsBlank(here) && !IsBlank(before);
+    case PieceSentenceStart:
+        return !IsBlank(here) && SentenceEndBefore(text, i) != 0;
+    case PieceSentenceEnd:
+        return EndsSentence(before) && IsBlank(here);
+    case PieceLineStart:
+        return before == U'\n';
+    case PieceLineEnd:
+        return here == U'\n';
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+A11ySpan A11yPieceAt(const std::u32string &text, int offset, int piece)
+{
+    const int length = int(text.size());
+    if (offset < 0 || offset > length || piece < 0 || piece >= PieceCount)
+        return {std::max(0, std::min(offset, length)), std::max(0, std::min(offset, length))};
+    if (piece == PieceChar)
+        return {offset, std::min(offset + 1, length)};
+    // At the end, the piece before it.
+    const std::size_t at = std::size_t(offset < length ? offset : std::max(0, length - 1));
+    std::size_t start = at;
+    while (start > 0 && !IsBoundary(text, start, piece))
+        --start;
+    std::size_t end = at + 1;
+    while (end < text.size() && !IsBoundary(text, end, piece))
+        ++end;
+    return {int(start), int(std::min(end, text.size()))};
+}
+
+int A11yPieceOfGranularity(std::uint32_t granularity)
+{
+    switch (granularity) {
+    case 0:
+        return PieceChar;
+    case 1:
+        return PieceWordStart;
+    case 2:
+        return PieceSentenceStart;
+    case 3:
+    case 4: // a paragraph: the text's lines are its paragraphs
+        return PieceLineStart;
+    default:
+        return PieceCount;
+    }
 }

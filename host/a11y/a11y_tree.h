@@ -70,3 +70,32 @@ int A11yNodeAtPoint(const A11yView &view, const A11yNow &now, int node, int x, i
 // for them: an end of -1 or past the text means its end, a start before 0
 // means 0, an empty range gives nothing.
 std::string A11yTextRange(const std::u32string &text, int start, int end);
+
+// The kinds of piece of the text AT-SPI's Text asks for: GetTextAtOffset's
+// boundary types in their order; GetStringAtOffset's granularities map onto
+// the *Start ones (a paragraph is a line: the text's lines are its own line
+// breaks, not the box's wrapping).
+enum A11yPiece {
+    PieceChar,
+    PieceWordStart,
+    PieceWordEnd,
+    PieceSentenceStart,
+    PieceSentenceEnd,
+    PieceLineStart,
+    PieceLineEnd,
+    PieceCount
+};
+
+struct A11ySpan {
+    int start, end;
+};
+
+// The piece of the text at offset, as ATK defines it: from the boundary of
+// that kind at or before offset to the next one after it (the text's start
+// and end count as boundaries); for a character, that character. At the
+// text's end a character is empty and any other piece is the last one. An
+// offset outside the text or an unknown kind gives an empty span there.
+A11ySpan A11yPieceAt(const std::u32string &text, int offset, int piece);
+
+// GetStringAtOffset's granularity as a piece, PieceCount for an unknown one.
+int A11yPieceOfGranularity(std::uint32_t granularity);

@@ -111,6 +111,18 @@ def tree(tool, text, places_file):
     check(content.characterCount == len(text), "the text has %d characters" % content.characterCount)
     check(content.getText(0, -1) == text, "the text reads %r" % content.getText(0, -1))
     check(content.getText(7, 10) == text[7:10], "characters 7 to 10 read %r" % content.getText(7, 10))
+    # A reader moving by word or sentence: the word with the blanks after
+    # it; a sentence from its start to the next one's.
+    at = text.index("old")
+    want = ("old ", at, at + 4)
+    got = tuple(content.getStringAtOffset(at + 1, pyatspi.TEXT_GRANULARITY_WORD))
+    check(got == want, "the word at %d is %r, not %r" % (at + 1, got, want))
+    got = tuple(content.getTextAtOffset(at + 1, pyatspi.TEXT_BOUNDARY_WORD_START))
+    check(got == want, "the text at %d to the next word start is %r, not %r" % (at + 1, got, want))
+    second = text.index("?") + 2
+    want = (text[second:], second, len(text))
+    got = tuple(content.getStringAtOffset(len(text) - 3, pyatspi.TEXT_GRANULARITY_SENTENCE))
+    check(got == want, "the last sentence is %r, not %r" % (got, want))
 
     want = ["Yes", "No"] if tool == "askyn" else ["OK"]
     buttons = buttons_of(window)

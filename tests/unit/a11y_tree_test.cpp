@@ -253,4 +253,61 @@ INSTANTIATE_TEST_SUITE_P(A11y, TextRange,
                                          RangeCase{5, -1, "!"}, RangeCase{-3, 1, "Д"}, RangeCase{3, 3, ""},
                                          RangeCase{4, 2, ""}, RangeCase{6, -1, ""}, RangeCase{9, 12, ""}));
 
+struct PieceCase {
+    int offset;
+    int piece;
+    A11ySpan expected;
+};
+
+void PrintTo(const PieceCase &c, std::ostream *os)
+{
+    *os << "piece " << c.piece << " at " << c.offset;
+}
+
+class TextPieces : public testing::TestWithParam<PieceCase> {};
+
+// Two sentences on the first line, a second line with two blanks inside.
+const std::u32string pieceText = U"One two. Три!\nLast  line";
+
+TEST_P(TextPieces, RunFromOneBoundaryToTheNext)
+{
+    const PieceCase &c = GetParam();
+    const A11ySpan span = A11yPieceAt(pieceText, c.offset, c.piece);
+    EXPECT_EQ(span.start, c.expected.start);
+    EXPECT_EQ(span.end, c.expected.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    A11y, TextPieces,
+    testing::Values(
+        // A character, and none at the end.
+        PieceCase{0, PieceChar, {0, 1}}, PieceCase{9, PieceChar, {9, 10}}, PieceCase{24, PieceChar, {24, 24}},
+        // A word with the blanks after it; between words, the one before;
+        // at the end, the last.
+        PieceCase{0, PieceWordStart, {0, 4}}, PieceCase{3, PieceWordStart, {0, 4}},
+        PieceCase{5, PieceWordStart, {4, 9}}, PieceCase{12, PieceWordStart, {9, 14}},
+        PieceCase{19, PieceWordStart, {14, 20}}, PieceCase{24, PieceWordStart, {20, 24}},
+        // A word with the blanks before it.
+        PieceCase{0, PieceWordEnd, {0, 3}}, PieceCase{5, PieceWordEnd, {3, 8}},
+        // Sentences end at their stop or at a line break.
+        PieceCase{2, PieceSentenceStart, {0, 9}}, PieceCase{10, PieceSentenceStart, {9, 14}},
+        PieceCase{16, PieceSentenceStart, {14, 24}}, PieceCase{2, PieceSentenceEnd, {0, 8}},
+        PieceCase{10, PieceSentenceEnd, {8, 13}},
+        // Lines are the text's own, not the box's wrapping.
+        PieceCase{5, PieceLineStart, {0, 14}}, PieceCase{13, PieceLineStart, {0, 14}},
+        PieceCase{14, PieceLineStart, {14, 24}}, PieceCase{24, PieceLineStart, {14, 24}},
+        PieceCase{5, PieceLineEnd, {0, 13}}, PieceCase{16, PieceLineEnd, {13, 24}},
+        // Outside the text, or a kind AT-SPI does not have: nothing.
+        PieceCase{-1, PieceWordStart, {0, 0}}, PieceCase{30, PieceWordStart, {24, 24}},
+        PieceCase{3, PieceCount, {3, 3}}, PieceCase{3, -1, {3, 3}}));
+
+TEST(TextPieces, OfAnEmptyTextAreEmpty)
+{
+    for (int piece = PieceChar; piece < PieceCount; ++piece) {
+        const A11ySpan span = A11yPieceAt(U"", 0, piece);
+        EXPECT_EQ(span.start, 0) << piece;
+        EXPECT_EQ(span.end, 0) << piece;
+    }
+}
+
 } // namespace
