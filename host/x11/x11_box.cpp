@@ -571,6 +571,10 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
     }
     if (fontconfig.joinable())
         fontconfig.join();
+    // Reading may take long where fontconfig's caches are stale; a signal
+    // that came meanwhile ends the box before it is ever shown.
+    if (Ended())
+        return AnswerNone;
     if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.dpi) || !OpenShaper(box.shaper, box.fonts))
         return AnswerNone;
     box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0, TabsKept), MaxZeroWidthRun, MeasureGlyph,

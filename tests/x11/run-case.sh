@@ -457,6 +457,29 @@ case $name in
     [ -s "$work/err" ] && fail "SIG$1: something on standard error"
     ;;
 
+  slow-fonts-signal)
+    # fontconfig without its caches reads every font before the box can be
+    # laid out (a few tenths of a second): a SIGTERM then, before any window
+    # is there, ends the tool with status 0, no output and nothing on
+    # standard error.
+    start_xvfb
+    mkdir "$work/fontcache"
+    cat >"$work/fonts.conf" <<CONF_END
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><dir>/usr/share/fonts</dir><cachedir>$work/fontcache</cachedir></fontconfig>
+CONF_END
+    FONTCONFIG_FILE=$work/fonts.conf "$askyn" Signal me while the fonts load. >"$work/out" 2>"$work/err" &
+    tool_pid=$!
+    sleep 0.1
+    [ -z "$(xdotool search --classname askyn 2>/dev/null)" ] || fail "a window was there before the fonts were read"
+    running || fail "the tool ended before the signal"
+    kill -s TERM "$tool_pid" || fail "kill -s TERM"
+    wait_exit 10
+    expect_output none
+    [ -s "$work/err" ] && fail "something on standard error"
+    ;;
+
   stdout-closed)
     # The answer line has nowhere to go; it must not go to the X connection.
     start_xvfb
