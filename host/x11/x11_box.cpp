@@ -218,13 +218,13 @@ bool CreateBoxWindow(Box &box)
     const BoxRect &place = box.geometry.window;
     box.canvas = XCreatePixmap(box.display, root, unsigned(place.width), unsigned(place.height),
                                unsigned(DefaultDepth(box.display, box.screen)));
-    // The canvas is the window's background too: the server shows the
-    // first frame as it maps the window, and repaints any part exposed
-    // later from it, with no Expose to wait for or answer.
+    // Until the window is up, the canvas is its background too: the server
+    // shows the first frame as it maps the window, with no Expose to wait
+    // for.
     XSetWindowAttributes attributes;
     attributes.background_pixmap = box.canvas;
     attributes.event_mask =
-        KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
+        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
         LeaveWindowMask | PointerMotionMask;
     box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
@@ -324,7 +324,8 @@ void Resize(Box &box, int width, int height)
     const Pixmap canvas = XCreatePixmap(box.display, box.window, unsigned(width), unsigned(height),
                                         unsigned(DefaultDepth(box.display, box.screen)));
     XftDrawChange(box.draw, canvas);
-    XSetWindowBackgroundPixmap(box.display, box.window, canvas);
+    if (!box.activated)
+        XSetWindowBackgroundPixmap(box.display, box.window, canvas);
     XFreePixmap(box.display, box.canvas);
     box.canvas = canvas;
     box.geometry = CentreInWindow(box.natural, width, height);
@@ -394,9 +395,18 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
     if (input && event.xany.send_event)
         return AnswerNone;
     switch (event.type) {
+    case Expose:
+        // The picture is whole in the canvas: only copy it again.
+        if (event.xexpose.count == 0)
+            Present(box);
+        return AnswerNone;
     case MapNotify:
         if (!box.activated && event.xmap.window == box.window) {
             box.activated = true;
+            // Once shown, a plain background: a tiled canvas would repeat
+            // the picture wherever a window manager makes the window larger,
+            // until the box has drawn it anew.
+            XSetWindowBackground(box.display, box.window, box.shades[Background].pixel);
             Activate(box);
         }
         return AnswerNone;
