@@ -216,7 +216,7 @@ ShapedPiece ShapePiece(BoxShaper &shaper, const ShownParagraph &paragraph, std::
 // one font, none longer than the server takes.
 void DrawPiece(BoxShaper &shaper, XftDraw *draw, const XftColor *color, int x, int y, ShapedPiece &piece)
 {
-    // A spec that does not follow on from the one before costs a request
+    // A glyph that does not start where the one before ended costs a request
     // element of its own: twice a plain glyph's share.
     const std::size_t perDraw = std::max<std::size_t>(1, shaper.fonts->glyphsPerDraw / 2);
     for (XftGlyphSpec &glyph : piece.glyphs) {
