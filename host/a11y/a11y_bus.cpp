@@ -422,13 +422,8 @@ DBusMessage *Properties(A11y &a11y, DBusMessage *call, int node, const char *mem
     return reply;
 }
 
-DBusMessage *Accessible(A11y &a11y, DBusMessage *call, int node, const char *member)
+bool Accessible(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter &out, int node, const char *member)
 {
-    DBusMessage *reply = lib::dbus_message_new_method_return(call);
-    DBusMessageIter out;
-    lib::dbus_message_iter_init_append(reply, &out);
-    DBusError error;
-    lib::dbus_error_init(&error);
     dbus_int32_t index = 0;
     if (std::strcmp(member, "GetChildAtIndex") == 0 &&
         lib::dbus_message_get_args(call, &error, DBUS_TYPE_INT32, &index, DBUS_TYPE_INVALID)) {
@@ -469,11 +464,9 @@ DBusMessage *Accessible(A11y &a11y, DBusMessage *call, int node, const char *mem
             AppendString(&names, name);
         lib::dbus_message_iter_close_container(&out, &names);
     } else {
-        lib::dbus_message_unref(reply);
-        reply = nullptr;
+        return false;
     }
-    lib::dbus_error_free(&error);
-    return reply;
+    return true;
 }
 
 DBusMessage *Application(DBusMessage *call, const char *member)
@@ -488,13 +481,8 @@ DBusMessage *Application(DBusMessage *call, const char *member)
     return reply;
 }
 
-DBusMessage *Component(A11y &a11y, DBusMessage *call, int node, const char *member)
+bool Component(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter &out, int node, const char *member)
 {
-    DBusMessage *reply = lib::dbus_message_new_method_return(call);
-    DBusMessageIter out;
-    lib::dbus_message_iter_init_append(reply, &out);
-    DBusError error;
-    lib::dbus_error_init(&error);
     dbus_uint32_t coordinates = 0;
     dbus_int32_t x = 0, y = 0;
     const A11yNow now = Now(a11y);
@@ -527,20 +515,13 @@ DBusMessage *Component(A11y &a11y, DBusMessage *call, int node, const char *memb
         // The focus moves with the keyboard, as on the screen.
         AppendBool(&out, false);
     } else {
-        lib::dbus_message_unref(reply);
-        reply = nullptr;
+        return false;
     }
-    lib::dbus_error_free(&error);
-    return reply;
+    return true;
 }
 
-DBusMessage *Action(A11y &a11y, DBusMessage *call, int node, const char *member)
+bool Action(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter &out, int node, const char *member)
 {
-    DBusMessage *reply = lib::dbus_message_new_method_return(call);
-    DBusMessageIter out;
-    lib::dbus_message_iter_init_append(reply, &out);
-    DBusError error;
-    lib::dbus_error_init(&error);
     dbus_int32_t index = 0;
     const bool indexed =
         lib::dbus_message_get_args(call, &error, DBUS_TYPE_INT32, &index, DBUS_TYPE_INVALID) == TRUE;
@@ -564,20 +545,13 @@ DBusMessage *Action(A11y &a11y, DBusMessage *call, int node, const char *member)
             a11y.clicked = node - NodeFirstButton;
         AppendBool(&out, done);
     } else {
-        lib::dbus_message_unref(reply);
-        reply = nullptr;
+        return false;
     }
-    lib::dbus_error_free(&error);
-    return reply;
+    return true;
 }
 
-DBusMessage *Text(A11y &a11y, DBusMessage *call, const char *member)
+bool Text(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter &out, const char *member)
 {
-    DBusMessage *reply = lib::dbus_message_new_method_return(call);
-    DBusMessageIter out;
-    lib::dbus_message_iter_init_append(reply, &out);
-    DBusError error;
-    lib::dbus_error_init(&error);
     dbus_int32_t start = 0, end = 0;
     dbus_uint32_t kind = 0;
     if (std::strcmp(member, "GetText") == 0 &&
@@ -600,10 +574,36 @@ DBusMessage *Text(A11y &a11y, DBusMessage *call, const char *member)
     } else if (std::strcmp(member, "GetNSelections") == 0) {
         AppendInt(&out, 0);
     } else {
-        lib::dbus_message_unref(reply);
-        reply = nullptr;
+        return false;
     }
+    return true;
+}
+
+// The reply of Accessible, Component, Action or Text, each writing its
+// answer in place; null for a method the interface does not have.
+DBusMessage *Answer(A11y &a11y, DBusMessage *call, int node, const char *interface, const char *member)
+{
+    DBusMessage *reply = lib::dbus_message_new_method_return(call);
+    if (!reply)
+        return nullptr;
+    DBusMessageIter out;
+    lib::dbus_message_iter_init_append(reply, &out);
+    DBusError error;
+    lib::dbus_error_init(&error);
+    bool known = false;
+    if (std::strcmp(interface, accessibleInterface) == 0)
+        known = Accessible(a11y, call, error, out, node, member);
+    else if (std::strcmp(interface, componentInterface) == 0)
+        known = Component(a11y, call, error, out, node, member);
+    else if (std::strcmp(interface, actionInterface) == 0)
+        known = Action(a11y, call, error, out, node, member);
+    else if (std::strcmp(interface, textInterface) == 0)
+        known = Text(a11y, call, error, out, member);
     lib::dbus_error_free(&error);
+    if (!known) {
+        lib::dbus_message_unref(reply);
+        return nullptr;
+    }
     return reply;
 }
 
@@ -625,16 +625,10 @@ DBusHandlerResult OnMessage(DBusConnection *, DBusMessage *call, void *data)
         reply = Properties(a11y, call, node, member);
     else if (!A11yHas(node, interface))
         reply = nullptr;
-    else if (std::strcmp(interface, accessibleInterface) == 0)
-        reply = Accessible(a11y, call, node, member);
     else if (std::strcmp(interface, applicationInterface) == 0)
         reply = Application(call, member);
-    else if (std::strcmp(interface, componentInterface) == 0)
-        reply = Component(a11y, call, node, member);
-    else if (std::strcmp(interface, actionInterface) == 0)
-        reply = Action(a11y, call, node, member);
-    else if (std::strcmp(interface, textInterface) == 0)
-        reply = Text(a11y, call, member);
+    else
+        reply = Answer(a11y, call, node, interface, member);
     if (!reply)
         reply = lib::dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, member);
     if (reply) {
