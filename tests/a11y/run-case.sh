@@ -50,9 +50,10 @@ start_bus() {
 describe_box() {
   eval "$(xdotool getwindowgeometry --shell "$win")"
   echo "window $X $Y $WIDTH $HEIGHT"
-  local b
+  local b point
   for b in "$@"; do
-    echo "button $b $("$probe" button "$win" "$b")" || fail "x11_probe button $b"
+    point=$("$probe" button "$win" "$b") || fail "x11_probe button $b"
+    echo "button $b $point"
   done
 }
 

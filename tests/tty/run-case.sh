@@ -116,6 +116,14 @@ for step in "$@"; do
       tmuxc kill-server
       hung=1
       ;;
+    fits)
+      width=$(tmuxc display -p -t case '#{pane_width}')
+      while IFS= read -r line; do
+        [ "${#line}" -le "$width" ] || fail "a line ${#line} wide: '$line'"
+      done < <(screen)
+      text=$(tr -d ' \n' <"$work/text")
+      screen | tr -d ' \n' | grep -qF -- "$text" || fail "the text is not all there"
+      ;;
     *) tmuxc send-keys -t case "$step" ;;
   esac
 done

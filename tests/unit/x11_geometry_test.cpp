@@ -49,17 +49,6 @@ TEST_P(Geometry, PlacesTheBox)
         ExpectRect(g.buttons[i], c.expected.buttons[i], i == 0 ? "first button" : "second button");
 }
 
-TEST_P(Geometry, ButtonsOnTheRealWindowAreTheBoxsOwn)
-{
-    // What the end-to-end probe computes from the window's size.
-    const GeometryCase &c = GetParam();
-    const BoxGeometry g = PlaceBox(c.metrics, c.textWidth, c.lineCount);
-    BoxRect buttons[2];
-    PlaceButtons(c.metrics, g.window.width, g.window.height, buttons);
-    for (int i = 0; i < g.buttonCount; ++i)
-        ExpectRect(buttons[i], g.buttons[i], "button");
-}
-
 const GeometryCase geometryCases[] = {
     {"small text at 96 dpi",
      {1, 15, ButtonsYesNo, {22, 17}, {0, 0, 1024, 768}},

@@ -151,10 +151,14 @@ box_width() {
   echo "$WIDTH"
 }
 
-# same NAME NAME: the two pictures are equal pixel for pixel.
+# same NAME NAME: the two pictures are equal pixel for pixel. Pictures that
+# cannot be compared (of other sizes, say) fail the case rather than count
+# as different.
 same() {
-  local differing
+  local differing status
   differing=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)
+  status=$?
+  [ "$status" -le 1 ] || fail "cannot compare $1 with $2: $differing"
   [ "${differing%% *}" = 0 ]
 }
 
@@ -237,8 +241,9 @@ framed() {
 
 # face BUTTON: the colour of the button's face beside its label.
 face() {
-  local x y
-  read -r x y <<<"$(button_point "$1")" || exit 1
+  local x y point
+  point=$(button_point "$1") || exit 1
+  read -r x y <<<"$point"
   import -window "$win" "$work/face.png" || fail "no screenshot"
   convert "$work/face.png" -format "%[pixel:p{$((x - 32)),$y}]" info:
 }
@@ -733,7 +738,8 @@ PY_END
     xdotool windowsize "$win" $((WIDTH + 300)) $((HEIGHT + 200)) || fail "xdotool windowsize"
     sleep 0.3
     eval "$(xdotool getwindowgeometry --shell "$win")"
-    read -r x y <<<"$(button_point "$1")" || exit 1
+    point=$(button_point "$1") || exit 1
+    read -r x y <<<"$point"
     xdotool mousemove --window "$win" "$x" "$y" || fail "xdotool mousemove"
     sleep 0.05
     xdotool click 1
@@ -751,7 +757,8 @@ PY_END
     sleep 0.2
     rest_yes=$(face yes) rest_no=$(face no)
     for button in yes no; do
-      read -r x y <<<"$(button_point "$button")" || exit 1
+      point=$(button_point "$button") || exit 1
+      read -r x y <<<"$point"
       xdotool mousemove --window "$win" "$x" "$y"
       sleep 0.2
       hovered=$(face "$button")
