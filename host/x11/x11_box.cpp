@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,7 +19,6 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
-#include <X11/keysym.h>
 
 #include "a11y.h"
 #include "ending_signals.h"
@@ -270,8 +270,11 @@ void Draw(Box &box)
     const BoxRect &place = box.geometry.window;
     Fill(box, Background, 0, 0, place.width, place.height);
     const BoxRect &block = box.geometry.text;
-    DrawShapedText(box.shaper, box.draw, &box.shades[Ink], block.x, place.width - box.geometry.padding, block.y,
-                   box.lineHeight, box.text, box.layout);
+    // The right edge moves with the content when a window manager has made
+    // the window larger: the text block's left plus the natural width.
+    const int right = block.x + box.natural.window.width - 2 * box.natural.padding;
+    DrawShapedText(box.shaper, box.draw, &box.shades[Ink], block.x, right, block.y, box.lineHeight, box.text,
+                   box.layout);
     for (int i = 0; i < box.buttonCount; ++i)
         DrawButton(box, i);
     Present(box);
@@ -483,9 +486,11 @@ void WhereIsBox(void *context, int &x, int &y)
 void StartA11y(Box &box)
 {
     box.a11yAsked = true;
-    // The root window is asked only when there is a bus to join.
+    // The root window is asked only when there is a bus to join, and only
+    // once the server has drawn the first frame.
     if (!A11yMayJoin())
         return;
+    XSync(box.display, False);
     A11yView view = {};
     view.tool = program_invocation_short_name;
     view.caption = box.caption;
@@ -525,10 +530,9 @@ BoxAnswer RunEvents(Box &box)
             return AnswerNone;
         // Screen readers learn of the box once it is up and the server has
         // drawn the first frame that came with the map: joining their bus,
-        // or loading what asks whether there is one, never delays it. The
-        // round trip may queue events, so they are read before any wait.
+        // or loading what asks whether there is one, never delays it. Its
+        // round trips may queue events, so they are read before any wait.
         if (box.activated && !box.a11yAsked) {
-            XSync(box.display, False);
             StartA11y(box);
             continue;
         }

@@ -747,6 +747,27 @@ PY_END
     [ "$1" = yes ] && expect_output yes || expect_output none
     ;;
 
+  larger-rtl)
+    # Right-to-left text in a window made wider than asked moves with the
+    # rest of the content: half the extra width further from the right edge.
+    start_xvfb
+    start askyn 'שלום עולם'
+    find_box askyn
+    text_row before
+    read -r _ right < <(ink before)
+    before_margin=$((WIDTH - 1 - right))
+    xdotool windowsize "$win" $((WIDTH + 300)) "$HEIGHT" || fail "xdotool windowsize"
+    sleep 0.3
+    text_row after
+    read -r _ right < <(ink after)
+    after_margin=$((WIDTH - 1 - right))
+    [ $((after_margin - before_margin - 150)) -ge -1 ] && [ $((after_margin - before_margin - 150)) -le 1 ] ||
+      fail "the text's right margin went from $before_margin to $after_margin in a window 300 wider, not 150 more"
+    xdotool key n
+    wait_exit 3
+    expect_output none
+    ;;
+
   hover)
     # The face of a button changes under the pointer, again when pressed,
     # and goes back when the pointer leaves; the other button's stays.
