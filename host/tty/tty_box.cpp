@@ -65,12 +65,16 @@ bool Ended()
 }
 
 // Waits until fd is ready for events, a signal comes or timeout (null: none)
-// passes. True when it is ready.
+// passes. True when it is ready. A wait that fails, or a descriptor that is
+// no longer one, counts as ready too: the read or write that follows meets
+// the failure and ends the box, where another wait would spin.
 bool Wait(Session &s, short events, const timespec *timeout)
 {
     pollfd terminal = {s.fd, events, 0};
     const int ready = ppoll(&terminal, 1, timeout, &s.waiting);
-    return ready > 0 && (terminal.revents & (events | POLLHUP | POLLERR)) != 0;
+    if (ready < 0)
+        return errno != EINTR;
+    return ready > 0 && (terminal.revents & (events | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // The terminal by its own name: /dev/tty is one node for every terminal, so a
