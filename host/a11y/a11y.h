@@ -36,5 +36,9 @@ int A11yDispatch(A11y *a11y, const pollfd *fds, int count);
 // Tells readers what changed: the window shown, the focus moved.
 void A11yUpdate(A11y *a11y, const A11yNow &now);
 
+// The box laid out anew, in a window a window manager has resized: where
+// its parts are now.
+void A11yRelaid(A11y *a11y, const A11yView &view);
+
 // Leaves the bus; a connection still being made is left to its thread.
 void A11yStop(A11y *a11y);

@@ -841,6 +841,12 @@ void A11yUpdate(A11y *a11y, const A11yNow &now)
         Tell(*a11y);
 }
 
+void A11yRelaid(A11y *a11y, const A11yView &view)
+{
+    if (a11y)
+        a11y->view = view;
+}
+
 void A11yStop(A11y *a11y)
 {
     if (!a11y)

@@ -320,6 +320,27 @@ int ButtonAt(const Box &box, int x, int y)
 
 // A window manager gave the window another size: a new canvas of that size,
 // the content centred in it.
+// The box as screen readers see it, as it is drawn: the whole text, the
+// labels shown, the places of the buttons.
+A11yView ViewOf(const Box &box)
+{
+    A11yView view = {};
+    view.tool = program_invocation_short_name;
+    view.caption = box.caption;
+    view.text = box.text;
+    view.buttonCount = box.buttonCount;
+    view.width = box.geometry.window.width;
+    view.height = box.geometry.window.height;
+    const BoxRect &text = box.geometry.text;
+    view.textBlock = {text.x, text.y, text.width, text.height};
+    for (int i = 0; i < box.buttonCount; ++i) {
+        const BoxRect &b = box.buttons[i].place;
+        view.labels[i] = TextToUtf8(box.buttons[i].label.text);
+        view.buttons[i] = {b.x, b.y, b.width, b.height};
+    }
+    return view;
+}
+
 void Resize(Box &box, int width, int height)
 {
     if (width == box.geometry.window.width && height == box.geometry.window.height)
@@ -334,6 +355,7 @@ void Resize(Box &box, int width, int height)
     box.geometry = CentreInWindow(box.natural, width, height);
     for (int i = 0; i < box.buttonCount; ++i)
         box.buttons[i].place = box.geometry.buttons[i];
+    A11yRelaid(box.a11y, ViewOf(box));
     Draw(box);
 }
 
@@ -481,8 +503,6 @@ void WhereIsBox(void *context, int &x, int &y)
     WindowOnScreen(box.display, box.screen, box.window, x, y);
 }
 
-// Screen readers see the box as it is drawn: the whole text, the labels
-// shown, the places of the buttons.
 void StartA11y(Box &box)
 {
     box.a11yAsked = true;
@@ -491,21 +511,7 @@ void StartA11y(Box &box)
     if (!A11yMayJoin())
         return;
     XSync(box.display, False);
-    A11yView view = {};
-    view.tool = program_invocation_short_name;
-    view.caption = box.caption;
-    view.text = box.text;
-    view.buttonCount = box.buttonCount;
-    view.width = box.geometry.window.width;
-    view.height = box.geometry.window.height;
-    const BoxRect &text = box.geometry.text;
-    view.textBlock = {text.x, text.y, text.width, text.height};
-    for (int i = 0; i < box.buttonCount; ++i) {
-        const BoxRect &b = box.buttons[i].place;
-        view.labels[i] = TextToUtf8(box.buttons[i].label.text);
-        view.buttons[i] = {b.x, b.y, b.width, b.height};
-    }
-    box.a11y = A11yStart(view, AtSpiBusOfRoot(box.display, box.screen), WhereIsBox, &box);
+    box.a11y = A11yStart(ViewOf(box), AtSpiBusOfRoot(box.display, box.screen), WhereIsBox, &box);
 }
 
 BoxAnswer RunEvents(Box &box)

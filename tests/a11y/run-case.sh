@@ -87,11 +87,19 @@ client() {
 text='Delete the old backups? Удалить старые копии, чтобы освободить место на диске?'
 
 case $name in
-  tree.askyn | tree.tellok)
+  tree.askyn | tree.tellok | tree.larger)
+    # tree.larger: askyn in a window another client made larger, where the
+    # box centres its content: the reader is told where the parts are now.
     tool=${name#tree.}
+    [ "$tool" = larger ] && tool=askyn
     start_bus on
     start "$tool" "$text"
     find_box "$tool"
+    if [ "$name" = tree.larger ]; then
+      eval "$(xdotool getwindowgeometry --shell "$win")"
+      xdotool windowsize "$win" $((WIDTH + 300)) $((HEIGHT + 200)) || fail "xdotool windowsize"
+      sleep 0.3
+    fi
     if [ "$tool" = askyn ]; then buttons='yes no'; else buttons=ok; fi
     describe_box $buttons >"$work/places"
     client tree "$tool" "$text" "$work/places" || fail "the reader's view"
