@@ -19,11 +19,6 @@ bool IsBlank(char32_t ch)
     return ch == U' ' || ch == U'\t';
 }
 
-bool IsControl(char32_t ch)
-{
-    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
-}
-
 TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLines, MeasureChar width,
                     void *context)
 {
@@ -131,6 +126,11 @@ TextLine MakeRoomForEllipsis(const std::u32string &text, TextLine line, int maxW
 }
 
 } // namespace
+
+bool IsControl(char32_t ch)
+{
+    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
+}
 
 int TabAdvance(int x, int stop)
 {

@@ -56,3 +56,6 @@ struct TextLimits {
 // bounded by what the box can show and not by the length of the text; then
 // the last line is shortened so that the ellipsis still fits after it.
 TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, MeasureChar measure, void *context);
+
+// C0 controls, DEL and C1 controls: never shown as they are, on either box.
+bool IsControl(char32_t ch);

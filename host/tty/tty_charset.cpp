@@ -31,11 +31,6 @@ std::string Convert(iconv_t cd, char32_t ch)
     return std::string(buffer, outPtr - buffer);
 }
 
-bool IsControl(char32_t ch)
-{
-    return ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
-}
-
 // The embeddings, overrides and isolates: on a terminal that runs the
 // bidirectional algorithm they reorder what follows them, the buttons too.
 bool IsBidiControl(char32_t ch)

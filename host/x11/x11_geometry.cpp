@@ -4,10 +4,6 @@
 
 namespace {
 
-int Scaled(double scale, int pixels)
-{
-    return std::max(1, int(pixels * scale + 0.5));
-}
 
 // Margins, spacing and sizes are whole steps of one grid, 4 px at 96 dpi, so
 // that the parts line up at any scale.
@@ -67,6 +63,11 @@ bool Contains(const BoxRect &r, int x, int y)
 }
 
 } // namespace
+
+int Scaled(double scale, int pixels)
+{
+    return std::max(1, int(pixels * scale + 0.5));
+}
 
 BoxRect ChooseMonitor(const BoxMonitor *monitors, int count, bool pointerKnown, int pointerX, int pointerY,
                       const BoxRect &screen)

@@ -59,3 +59,6 @@ void PlaceButtons(const BoxMetrics &metrics, int windowWidth, int windowHeight, 
 // The natural box in a window that a window manager made width x height:
 // the content centred in it, never pushed off the top left.
 BoxGeometry CentreInWindow(const BoxGeometry &natural, int width, int height);
+
+// pixels at 96 dpi, at scale (dpi / 96): never less than one.
+int Scaled(double scale, int pixels);

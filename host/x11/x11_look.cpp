@@ -1,5 +1,7 @@
 #include "x11_look.h"
 
+#include "x11_geometry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,10 +25,6 @@ double Luminance(const Rgb &c)
     return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
 }
 
-int Scaled(double scale, int pixels)
-{
-    return std::max(1, int(pixels * scale + 0.5));
-}
 
 } // namespace
 
