@@ -15,9 +15,11 @@ askyn=$1 tellok=$2 probe=$3 name=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 tool_pid=
+client_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
+  [ -n "$client_pid" ] && kill -9 "$client_pid" 2>/dev/null
   a11y_bus_stop
   xvfb_stop
   wait 2>/dev/null
@@ -133,6 +135,7 @@ case $name in
     start "$tool" "$text"
     find_box "$tool"
     wait "$client_pid" || fail "the reader did not hear the box come up"
+    client_pid=
     xdotool key Escape Tab Return
     ended
     expect none

@@ -40,8 +40,6 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || no "architecture $(field Architecture)"
 # Every library the packaged programs load comes from a package in Depends
 # (dpkg-shlibdeps's work), and the C library with the version its symbols need.
-mkdir -p "$tmp/deb"
-dpkg-deb -x "$deb" "$tmp/deb"
 for so in $(objdump -p "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | awk '$1 == "NEEDED" {print $2}' | sort -u); do
   owner=$(dpkg -S "/usr/lib/x86_64-linux-gnu/$so" "/lib/x86_64-linux-gnu/$so" 2>/dev/null | head -n 1 | cut -d: -f1)
   [ -n "$owner" ] || { no "no package holds $so"; continue; }

@@ -12,11 +12,13 @@ tool_pid=
 helper_pid=
 wm_pid=
 first_pid=
+fake_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$helper_pid" ] && kill -9 "$helper_pid" 2>/dev/null
   [ -n "$first_pid" ] && kill -9 "$first_pid" 2>/dev/null
+  [ -n "$fake_pid" ] && kill -9 "$fake_pid" 2>/dev/null
   # The window manager leads a process group of its own, with the session
   # bus and what that bus started.
   [ -n "$wm_pid" ] && kill -9 -- -"$wm_pid" 2>/dev/null
@@ -570,6 +572,7 @@ PY_END
       elapsed=$((($(date +%s%N) - start) / 1000000))
       kill "$fake_pid" 2>/dev/null
       wait "$fake_pid" 2>/dev/null
+      fake_pid=
       [ "$status" -eq 0 ] || fail "$mode: exit status $status after $elapsed ms"
       expect_output none
       [ -s "$work/err" ] && fail "$mode: something on standard error"
