@@ -70,6 +70,13 @@ enum Shade { Background, Ink, AccentInk, ShadeCount };
 
 const Rgb shadeColours[ShadeCount] = {lookBackground, lookInk, LookOfButton({true, false, false, false}).ink};
 
+// What the server says before the box is laid out.
+struct ServerFacts {
+    Atom atoms[AtomCount];
+    double dpi;
+    BoxRect monitor; // the one the box goes on
+};
+
 // Everything the box owns.
 struct Box {
     Display *display;
@@ -555,20 +562,12 @@ BoxAnswer RunEvents(Box &box)
     }
 }
 
-// Everything the box must ask the server before it can lay itself out, asked
-// while fontconfig is still reading: the atoms, the dpi, the monitor, and the
-// picture formats, which libXrender keeps for Xft's first font.
-void AskServer(Box &box)
-{
-    XInternAtoms(box.display, const_cast<char **>(atomNames), AtomCount, False, box.atoms);
-    box.dpi = ScreenDpi(box.display);
-    box.monitor = MonitorForBox(box.display, box.screen);
-    XRenderQueryFormats(box.display);
-}
-
-BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons buttons, std::thread &fontconfig)
+BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const char *text, BoxButtons buttons)
 {
     box.screen = DefaultScreen(box.display);
+    std::copy(facts.atoms, facts.atoms + AtomCount, box.atoms);
+    box.dpi = facts.dpi;
+    box.monitor = facts.monitor;
     box.yesNo = buttons == ButtonsYesNo;
     box.buttonCount = BoxButtonCount(buttons);
     const BoxAnswer answers[2] = {box.yesNo ? AnswerYes : AnswerOk, AnswerNo};
@@ -578,7 +577,6 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
     box.focus = 0;
     box.pressed = -1;
     box.hovered = -1;
-    AskServer(box);
     Visual *visual = DefaultVisual(box.display, box.screen);
     const Colormap colormap = DefaultColormap(box.display, box.screen);
     for (; box.shadesAllocated < ShadeCount; ++box.shadesAllocated)
@@ -589,10 +587,6 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
         if (!XftColorAllocValue(box.display, visual, colormap, &value, &box.shades[box.shadesAllocated]))
             return AnswerNone;
     }
-    if (fontconfig.joinable())
-        fontconfig.join();
-    // Reading may take long where fontconfig's caches are stale; a signal
-    // that came meanwhile ends the box before it is ever shown.
     if (Ended())
         return AnswerNone;
     if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.dpi) || !OpenShaper(box.shaper, box.fonts))
@@ -629,23 +623,47 @@ void CloseBox(Box &box)
 }
 
 // XOpenDisplay has no time limit of its own: a display that accepts the
-// connection and never answers would hang the tool for ever. Past this, the
-// display counts as none.
+// connection and never answers would hang the tool for ever. Past this from
+// the start, the display counts as none.
 const int ConnectMilliseconds = 5000;
 
-// What the connecting thread hands over, under the lock: the display, or
-// that nobody waits for it any more, in which case the thread closes it.
+// What the box must ask the server before it can lay itself out: the atoms,
+// the dpi and the monitor; the picture formats, which libXrender keeps for
+// Xft's first font, are asked with them.
+void AskServer(Display *display, ServerFacts &facts)
+{
+    XInternAtoms(display, const_cast<char **>(atomNames), AtomCount, False, facts.atoms);
+    facts.dpi = ScreenDpi(display);
+    facts.monitor = MonitorForBox(display, DefaultScreen(display));
+    XRenderQueryFormats(display);
+}
+
+// What the connecting thread hands over, under the lock: the display and
+// what it said, or that nobody waits for them any more, in which case the
+// thread closes the display.
 struct Handover {
     std::mutex lock;
     bool abandoned;
     Display *display;
+    ServerFacts facts;
 };
 
 Handover handover;
 
+bool Abandoned()
+{
+    const std::lock_guard<std::mutex> guard(handover.lock);
+    return handover.abandoned;
+}
+
 void Connect(int done)
 {
     Display *display = XOpenDisplay(nullptr);
+    ServerFacts facts = {};
+    // The questions go on this thread too, under the same time limit: a
+    // server that took the connection may still never answer them.
+    if (display && !Abandoned())
+        AskServer(display, facts);
     {
         const std::lock_guard<std::mutex> guard(handover.lock);
         if (handover.abandoned) {
@@ -653,6 +671,7 @@ void Connect(int done)
                 XCloseDisplay(display);
         } else {
             handover.display = display;
+            handover.facts = facts;
         }
     }
     const char ready = 1;
@@ -669,12 +688,15 @@ long long NowMilliseconds()
     return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
-// The display, or null when there is none, it has not answered in time or an
-// ending signal came first. The connection is made on a thread of its own,
-// so that it can be waited for with a limit; one that is late is left behind
-// (the process ends soon), and closes what it opens once it is done.
-Display *OpenDisplayInTime()
+// The display and what it said, or null when there is none, it has not
+// answered in time or an ending signal came first. The connection is made on
+// a thread of its own, so that it can be waited for with a limit; one that is
+// late is left behind (the process ends soon), and closes what it opens once
+// it is done. Meanwhile this thread has fontconfig read its configuration
+// and font lists, most of the start-up, which needs no display.
+Display *OpenDisplayInTime(ServerFacts &facts)
 {
+    const long long deadline = NowMilliseconds() + ConnectMilliseconds;
     int done[2];
     if (pipe2(done, O_CLOEXEC) != 0)
         return nullptr;
@@ -685,15 +707,21 @@ Display *OpenDisplayInTime()
         close(done[1]);
         return nullptr;
     }
+    // Here rather than on a thread of its own: the start-up measured shorter
+    // so. Ending signals stay blocked meanwhile and are taken in the wait
+    // below. Without a display named, the connection fails at once and
+    // nothing needs fonts.
+    const char *name = std::getenv("DISPLAY");
+    if (name && *name)
+        FcInit();
     pollfd answer = {done[0], POLLIN, 0};
-    const long long deadline = NowMilliseconds() + ConnectMilliseconds;
     for (;;) {
-        const long long left = deadline - NowMilliseconds();
-        if (left <= 0)
-            break;
+        // Past the deadline, once more without waiting: a display that
+        // answered while fontconfig read is taken.
+        const long long left = std::max(0LL, deadline - NowMilliseconds());
         const timespec wait = {time_t(left / 1000), long(left % 1000) * 1000000};
         const int ready = ppoll(&answer, 1, &wait, EndingSignalsOpen());
-        if (ready > 0 || (ready < 0 && errno != EINTR) || EndingSignalCame())
+        if (ready > 0 || (ready < 0 && errno != EINTR) || EndingSignalCame() || left == 0)
             break;
     }
     close(done[0]);
@@ -702,6 +730,7 @@ Display *OpenDisplayInTime()
         const std::lock_guard<std::mutex> guard(handover.lock);
         handover.abandoned = true;
         display = handover.display;
+        facts = handover.facts;
         handover.display = nullptr;
     }
     if (display && EndingSignalCame()) {
@@ -711,32 +740,17 @@ Display *OpenDisplayInTime()
     return display;
 }
 
-// Fontconfig's reading of its configuration and font lists is most of the
-// start-up and needs no display: it goes on beside the connection and the
-// questions to the server. Without a display named there is nothing to read
-// fonts for; without a thread, the first font reads it.
-std::thread StartFontconfig()
-{
-    const char *name = std::getenv("DISPLAY");
-    if (name == nullptr || *name == '\0')
-        return std::thread();
-    try {
-        return std::thread([] { FcInit(); });
-    } catch (const std::system_error &) {
-        return std::thread();
-    }
-}
-
 } // namespace
 
 bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAnswer &answer)
 {
-    std::thread fontconfig = StartFontconfig();
-    Display *const display = OpenDisplayInTime();
+    // Before the connection: the questions asked on its thread come under
+    // them too.
+    XSetErrorHandler(OnProtocolError);
+    XSetIOErrorHandler(OnConnectionLost);
+    ServerFacts facts = {};
+    Display *const display = OpenDisplayInTime(facts);
     if (display == nullptr) {
-        // What it reads is of no use now; it ends on its own.
-        if (fontconfig.joinable())
-            fontconfig.detach();
         // An ending signal while connecting ends the box, not just this try.
         if (EndingSignalCame()) {
             answer = AnswerNone;
@@ -744,13 +758,9 @@ bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAn
         }
         return false;
     }
-    XSetErrorHandler(OnProtocolError);
-    XSetIOErrorHandler(OnConnectionLost);
     Box box = {};
     box.display = display;
-    answer = RunBox(box, caption, text, buttons, fontconfig);
-    if (fontconfig.joinable())
-        fontconfig.join();
+    answer = RunBox(box, facts, caption, text, buttons);
     CloseBox(box);
     XCloseDisplay(display);
     return true;
