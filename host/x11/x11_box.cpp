@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <system_error>
 #include <mutex>
 #include <thread>
@@ -138,8 +140,13 @@ int OnProtocolError(Display *, XErrorEvent *error)
     return 0;
 }
 
+// With the connection below: on the thread that connects, the connection's
+// loss stops that thread and no more.
+void StopIfConnecting();
+
 int OnConnectionLost(Display *)
 {
+    StopIfConnecting();
     // Nothing is written to standard output while the box is up, so ending
     // here gives what a box that could not go on must: no answer, status 0.
     // Xlib itself would end with status 1.
@@ -643,12 +650,16 @@ void AskServer(Display *display, ServerFacts &facts)
 // thread closes the display.
 struct Handover {
     std::mutex lock;
-    bool abandoned;
+    bool abandoned; // nobody waits any more
+    bool given;     // the thread has handed over what it had
     Display *display;
     ServerFacts facts;
 };
 
 Handover handover;
+
+// On the connecting thread, where it says that it is done; elsewhere -1.
+thread_local int connectionDone = -1;
 
 bool Abandoned()
 {
@@ -656,28 +667,57 @@ bool Abandoned()
     return handover.abandoned;
 }
 
+// Hands the display and what it said to the box, unless nobody waits for
+// them any more or they were handed over already, and says it is done.
+// Whether they were taken.
+bool HandOver(Display *display, const ServerFacts &facts)
+{
+    bool taken;
+    {
+        const std::lock_guard<std::mutex> guard(handover.lock);
+        taken = !handover.abandoned && !handover.given;
+        if (taken) {
+            handover.display = display;
+            handover.facts = facts;
+        }
+        handover.given = true;
+    }
+    const char ready = 1;
+    if (write(connectionDone, &ready, 1) < 0) {
+        // Nobody reads any more.
+    }
+    return taken;
+}
+
+void StopIfConnecting()
+{
+    if (connectionDone < 0)
+        return;
+    // Lost before the box took it, the display counts as none (the terminal
+    // box may take over); lost after it was given up for being late, it is
+    // nobody's, and a terminal box that took over goes on. Xlib does not come
+    // back from its handler: the thread waits here for the process to end.
+    HandOver(nullptr, ServerFacts());
+    for (;;)
+        pause();
+}
+
 void Connect(int done)
 {
+    // Signals are for the thread that shows the box, whichever box it is: one
+    // taken here would never end that box's wait.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    connectionDone = done;
     Display *display = XOpenDisplay(nullptr);
     ServerFacts facts = {};
     // The questions go on this thread too, under the same time limit: a
     // server that took the connection may still never answer them.
     if (display && !Abandoned())
         AskServer(display, facts);
-    {
-        const std::lock_guard<std::mutex> guard(handover.lock);
-        if (handover.abandoned) {
-            if (display)
-                XCloseDisplay(display);
-        } else {
-            handover.display = display;
-            handover.facts = facts;
-        }
-    }
-    const char ready = 1;
-    if (write(done, &ready, 1) < 0) {
-        // Nobody reads any more: the display is closed or taken already.
-    }
+    if (!HandOver(display, facts) && display)
+        XCloseDisplay(display);
     close(done);
 }
 

@@ -9,6 +9,8 @@
 #   hangup     close the terminal under the tool
 #   fits       no line on the screen is wider than the pane, and the whole
 #              text is there
+#   dropped    wait until the late display (TTY_LATE_DISPLAY) has closed its
+#              connection; the question is still open a moment later
 #   other      a key, as tmux send-keys names it
 # and checks that the tool ended with status 0, wrote OUTPUT ("yes": the line
 # "1"; "none": nothing), and left the terminal's modes and the cursor at the
@@ -18,6 +20,9 @@
 # in the case's own folder when the system lacks it. TTY_SECOND starts a second
 # box with that text on the same terminal while the first is up; it must wait
 # its turn, end with status 0 and write TTY_SECOND_OUTPUT (yes or none).
+# TTY_LATE_DISPLAY=SECONDS gives the tool a display that lets it connect and
+# then answers nothing (so the terminal box shows once the connection is given
+# up), and closes the connection SECONDS after that.
 # No byte from the tool that reaches the terminal is a C1 control in an 8-bit
 # locale.
 # Usage: run-case.sh TOOL OUTPUT STEP...
@@ -29,8 +34,10 @@ unset DISPLAY
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tty-case.XXXXXX")
 sock="tty-case-$$-$RANDOM"
+fake_pid=
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null || true
+  [ -n "$fake_pid" ] && kill "$fake_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -72,6 +79,14 @@ if [[ $locale == *.* ]] && [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" != "
     [ -d "$work/locale/$locale" ] || fail "cannot make locale $locale"
   locpath="export LOCPATH='$work/locale'"
 fi
+display='unset DISPLAY'
+if [ -n "${TTY_LATE_DISPLAY:-}" ]; then
+  python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions "$TTY_LATE_DISPLAY" \
+    3>"$work/fake" >"$work/fake-out" &
+  fake_pid=$!
+  wait_until 5 grep -qs '^[0-9][0-9]*$' "$work/fake" || fail "the fake display did not start"
+  display="export DISPLAY=127.0.0.1:$(cat "$work/fake")"
+fi
 second=
 if [ -n "${TTY_SECOND:-}" ]; then
   printf "$TTY_SECOND" >"$work/text2"
@@ -83,7 +98,7 @@ fi
 # is being recorded.
 cat >"$work/inner.sh" <<INNER
 trap : INT QUIT HUP
-unset DISPLAY
+$display
 export LC_ALL='$locale'
 $locpath
 cd '$work'
@@ -115,6 +130,11 @@ for step in "$@"; do
     hangup)
       tmuxc kill-server
       hung=1
+      ;;
+    dropped)
+      wait_until 15 grep -qs dropped "$work/fake-out" || fail "the late display never closed"
+      sleep 0.3
+      ended && fail "ended when the late display closed"
       ;;
     fits)
       width=$(tmuxc display -p -t case '#{pane_width}')
