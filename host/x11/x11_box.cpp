@@ -600,10 +600,14 @@ BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const 
         return AnswerNone;
     box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0, TabsKept), MaxZeroWidthRun, MeasureGlyph,
                                    &box.fonts);
+    // The glyphs just measured go to the server now, which stores them while
+    // the lines are shaped and the box drawn.
+    XFlush(box.display);
     Layout(box);
     if (!CreateBoxWindow(box))
         return AnswerNone;
     Draw(box);
+    XFlush(box.display);
     box.caption = NarrowToUtf8(caption);
     SetProperties(box, box.caption);
     XMapWindow(box.display, box.window);
@@ -635,14 +639,17 @@ void CloseBox(Box &box)
 const int ConnectMilliseconds = 5000;
 
 // What the box must ask the server before it can lay itself out: the atoms,
-// the dpi and the monitor; the picture formats, which libXrender keeps for
-// Xft's first font, are asked with them.
+// the dpi and the monitor. What Xft's first font needs besides is made ready
+// with them: the picture formats, Xft's facts about the display and its
+// FreeType library.
 void AskServer(Display *display, ServerFacts &facts)
 {
     XInternAtoms(display, const_cast<char **>(atomNames), AtomCount, False, facts.atoms);
     facts.dpi = ScreenDpi(display);
     facts.monitor = MonitorForBox(display, DefaultScreen(display));
     XRenderQueryFormats(display);
+    XftDefaultHasRender(display);
+    XftInitFtLibrary();
 }
 
 // What the connecting thread hands over, under the lock: the display and
