@@ -31,6 +31,7 @@
 #include "x11_geometry.h"
 #include "x11_key_input.h"
 #include "x11_label_draw.h"
+#include "x11_libraries.h"
 #include "x11_look.h"
 #include "x11_metrics.h"
 #include "x11_monitors.h"
@@ -718,6 +719,11 @@ void Connect(int done)
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
     connectionDone = done;
     Display *display = XOpenDisplay(nullptr);
+    // Without its libraries the box cannot be shown: that is no display.
+    if (display && !LoadBoxLibraries()) {
+        XCloseDisplay(display);
+        display = nullptr;
+    }
     ServerFacts facts = {};
     // The questions go on this thread too, under the same time limit: a
     // server that took the connection may still never answer them.

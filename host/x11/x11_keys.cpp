@@ -1,20 +1,20 @@
 #include "x11_keys.h"
 
 #include <X11/keysym.h>
-#include <xkbcommon/xkbcommon.h>
+#include "x11_libraries.h"
 
 namespace {
 
 char32_t Character(unsigned long keysym)
 {
-    return keysym == XKB_KEY_NoSymbol ? 0 : char32_t(xkb_keysym_to_utf32(xkb_keysym_t(keysym)));
+    return keysym == XKB_KEY_NoSymbol ? 0 : char32_t(lib::xkb_keysym_to_utf32(xkb_keysym_t(keysym)));
 }
 
 // Case folding as XKB does it for the keysyms a keyboard types.
 char32_t Folded(char32_t ch)
 {
-    const xkb_keysym_t sym = xkb_utf32_to_keysym(ch);
-    const char32_t lower = sym == XKB_KEY_NoSymbol ? 0 : char32_t(xkb_keysym_to_utf32(xkb_keysym_to_lower(sym)));
+    const xkb_keysym_t sym = lib::xkb_utf32_to_keysym(ch);
+    const char32_t lower = sym == XKB_KEY_NoSymbol ? 0 : char32_t(lib::xkb_keysym_to_utf32(lib::xkb_keysym_to_lower(sym)));
     return lower ? lower : ch;
 }
 

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include <X11/extensions/Xinerama.h>
-#include <X11/extensions/Xrandr.h>
+#include "x11_libraries.h"
 
 namespace {
 
@@ -19,16 +18,16 @@ std::vector<BoxMonitor> RandrMonitors(Display *display, Window root)
 {
     std::vector<BoxMonitor> monitors;
     int event, error, major = 0, minor = 0;
-    if (!ServerHas(display, "RANDR") || !XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+    if (!ServerHas(display, "RANDR") || !lib::XRRQueryExtension(display, &event, &error) || !lib::XRRQueryVersion(display, &major, &minor) ||
         major * 100 + minor < 105)
         return monitors;
     int count = 0;
-    XRRMonitorInfo *info = XRRGetMonitors(display, root, True, &count);
+    XRRMonitorInfo *info = lib::XRRGetMonitors(display, root, True, &count);
     if (info == nullptr)
         return monitors;
     for (int i = 0; i < count; ++i)
         monitors.push_back({{info[i].x, info[i].y, info[i].width, info[i].height}, info[i].primary != 0});
-    XRRFreeMonitors(info);
+    lib::XRRFreeMonitors(info);
     return monitors;
 }
 
@@ -36,10 +35,10 @@ std::vector<BoxMonitor> XineramaMonitors(Display *display)
 {
     std::vector<BoxMonitor> monitors;
     int event, error;
-    if (!ServerHas(display, "XINERAMA") || !XineramaQueryExtension(display, &event, &error) || !XineramaIsActive(display))
+    if (!ServerHas(display, "XINERAMA") || !lib::XineramaQueryExtension(display, &event, &error) || !lib::XineramaIsActive(display))
         return monitors;
     int count = 0;
-    XineramaScreenInfo *info = XineramaQueryScreens(display, &count);
+    XineramaScreenInfo *info = lib::XineramaQueryScreens(display, &count);
     if (info == nullptr)
         return monitors;
     // Xinerama knows no primary head; its first is the one servers put first.

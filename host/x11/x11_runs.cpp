@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <fribidi.h>
+#include "x11_libraries.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ bool HasOwnScript(hb_script_t script)
 // at the start, the first real one after).
 std::vector<hb_script_t> Scripts(const char32_t *text, std::size_t length)
 {
-    hb_unicode_funcs_t *unicode = hb_unicode_funcs_get_default();
+    hb_unicode_funcs_t *unicode = lib::hb_unicode_funcs_get_default();
     std::vector<hb_script_t> scripts(length);
     hb_script_t last = HB_SCRIPT_COMMON;
     for (std::size_t i = 0; i < length; ++i) {
-        const hb_script_t own = hb_unicode_script(unicode, text[i]);
+        const hb_script_t own = lib::hb_unicode_script(unicode, text[i]);
         if (HasOwnScript(own))
             last = own;
         scripts[i] = HasOwnScript(own) ? own : last;
@@ -46,10 +46,10 @@ BidiParagraph ResolveParagraph(const char32_t *text, std::size_t length)
     BidiParagraph paragraph = {std::vector<FriBidiCharType>(length), std::vector<FriBidiLevel>(length), false};
     const FriBidiStrIndex n = FriBidiStrIndex(length);
     std::vector<FriBidiBracketType> brackets(length);
-    fribidi_get_bidi_types(AsFriBidi(text), n, paragraph.types.data());
-    fribidi_get_bracket_types(AsFriBidi(text), n, paragraph.types.data(), brackets.data());
+    lib::fribidi_get_bidi_types(AsFriBidi(text), n, paragraph.types.data());
+    lib::fribidi_get_bracket_types(AsFriBidi(text), n, paragraph.types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON; // from the text itself
-    if (fribidi_get_par_embedding_levels_ex(paragraph.types.data(), brackets.data(), n, &direction,
+    if (lib::fribidi_get_par_embedding_levels_ex(paragraph.types.data(), brackets.data(), n, &direction,
                                             paragraph.levels.data()) == 0) {
         // Only when out of memory: left to right, every character shown.
         direction = FRIBIDI_PAR_LTR;
@@ -74,7 +74,7 @@ std::vector<TextRun> VisualRuns(const BidiParagraph &paragraph, const char32_t *
     for (std::size_t i = 0; i < length; ++i)
         map[i] = FriBidiStrIndex(i);
     const FriBidiParType direction = paragraph.rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (fribidi_reorder_line(0, paragraph.types.data() + begin, FriBidiStrIndex(length), 0, direction, levels.data(),
+    if (lib::fribidi_reorder_line(0, paragraph.types.data() + begin, FriBidiStrIndex(length), 0, direction, levels.data(),
                              nullptr, map.data()) == 0) {
         // Only when out of memory: in the paragraph's direction, every
         // character shown.
@@ -104,12 +104,12 @@ std::vector<TextRun> VisualRuns(const BidiParagraph &paragraph, const char32_t *
 bool PrefersColourGlyph(char32_t ch)
 {
     return ch >= U'\u2190' &&
-           hb_unicode_general_category(hb_unicode_funcs_get_default(), ch) == HB_UNICODE_GENERAL_CATEGORY_OTHER_SYMBOL;
+           lib::hb_unicode_general_category(lib::hb_unicode_funcs_get_default(), ch) == HB_UNICODE_GENERAL_CATEGORY_OTHER_SYMBOL;
 }
 
 bool JoinsPrevious(char32_t ch)
 {
-    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), ch)) {
+    switch (lib::hb_unicode_general_category(lib::hb_unicode_funcs_get_default(), ch)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:

@@ -6,7 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
-#include <hb-ft.h>
+#include "x11_libraries.h"
 
 #include "x11_runs.h"
 
@@ -34,7 +34,7 @@ hb_font_t *ShaperFor(BoxShaper &shaper, int font)
         FT_Face face = XftLockFace(shaper.fonts->fonts[std::size_t(font)]);
         if (face == nullptr)
             return nullptr;
-        made = hb_ft_font_create_referenced(face);
+        made = lib::hb_ft_font_create_referenced(face);
     }
     return made;
 }
@@ -44,7 +44,7 @@ hb_font_t *ShaperFor(BoxShaper &shaper, int font)
 // the box's.
 bool IsBitmapFont(BoxShaper &shaper, int font)
 {
-    FT_Face face = hb_ft_font_get_face(ShaperFor(shaper, font));
+    FT_Face face = lib::hb_ft_font_get_face(ShaperFor(shaper, font));
     return face != nullptr && !FT_IS_SCALABLE(face);
 }
 
@@ -77,17 +77,17 @@ bool Shape(BoxShaper &shaper, const char32_t *text, std::size_t length, const Te
     if (font == nullptr)
         return false;
     hb_buffer_t *buffer = shaper.buffer;
-    hb_buffer_clear_contents(buffer);
+    lib::hb_buffer_clear_contents(buffer);
     // Each character its own cluster where the font allows, so that a
     // cluster's advance can go to its first character.
-    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    lib::hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
     static_assert(sizeof(uint32_t) == sizeof(char32_t), "code points pass as they are");
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t *>(text), int(length), unsigned(run.begin),
+    lib::hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t *>(text), int(length), unsigned(run.begin),
                         int(run.end - run.begin));
-    hb_buffer_set_direction(buffer, run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, run.script);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(font, buffer, nullptr, 0);
+    lib::hb_buffer_set_direction(buffer, run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    lib::hb_buffer_set_script(buffer, run.script);
+    lib::hb_buffer_guess_segment_properties(buffer);
+    lib::hb_shape(font, buffer, nullptr, 0);
     return true;
 }
 
@@ -127,8 +127,8 @@ void MeasureWord(BoxShaper &shaper, const std::u32string &text, std::size_t at)
         }
         const bool bitmap = IsBitmapFont(shaper, run.font);
         unsigned count = 0;
-        const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(shaper.buffer, &count);
-        const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(shaper.buffer, nullptr);
+        const hb_glyph_info_t *infos = lib::hb_buffer_get_glyph_infos(shaper.buffer, &count);
+        const hb_glyph_position_t *positions = lib::hb_buffer_get_glyph_positions(shaper.buffer, nullptr);
         for (unsigned g = 0; g < count; ++g)
             advances[infos[g].cluster] += Advance26(shaper, run.font, bitmap, infos[g].codepoint, positions[g].x_advance);
     }
@@ -197,8 +197,8 @@ ShapedPiece ShapePiece(BoxShaper &shaper, const ShownParagraph &paragraph, std::
             continue;
         const bool bitmap = IsBitmapFont(shaper, run.font);
         unsigned count = 0;
-        const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(shaper.buffer, &count);
-        const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(shaper.buffer, nullptr);
+        const hb_glyph_info_t *infos = lib::hb_buffer_get_glyph_infos(shaper.buffer, &count);
+        const hb_glyph_position_t *positions = lib::hb_buffer_get_glyph_positions(shaper.buffer, nullptr);
         for (unsigned g = 0; g < count; ++g) {
             const hb_glyph_position_t &p = positions[g];
             const long x = pen + (bitmap ? 0 : p.x_offset);
@@ -265,8 +265,8 @@ bool OpenShaper(BoxShaper &shaper, BoxFonts &fonts)
 {
     shaper.fonts = &fonts;
     shaper.text = nullptr;
-    shaper.buffer = hb_buffer_create();
-    if (!hb_buffer_allocation_successful(shaper.buffer))
+    shaper.buffer = lib::hb_buffer_create();
+    if (!lib::hb_buffer_allocation_successful(shaper.buffer))
         return false;
     shaper.tabStop = 8 * std::max(1, AverageCharWidth(fonts));
     return true;
@@ -335,12 +335,12 @@ void CloseShaper(BoxShaper &shaper)
 {
     for (std::size_t i = 0; i < shaper.shapers.size(); ++i) {
         if (shaper.shapers[i]) {
-            hb_font_destroy(shaper.shapers[i]);
+            lib::hb_font_destroy(shaper.shapers[i]);
             XftUnlockFace(shaper.fonts->fonts[i]);
         }
     }
     shaper.shapers.clear();
     if (shaper.buffer)
-        hb_buffer_destroy(shaper.buffer);
+        lib::hb_buffer_destroy(shaper.buffer);
     shaper.buffer = nullptr;
 }

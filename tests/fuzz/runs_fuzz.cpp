@@ -12,7 +12,16 @@
 
 #include "narrow_text.h"
 #include "text_layout.h"
+#include "x11_libraries.h"
 #include "x11_runs.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // The tools load FriBidi and HarfBuzz themselves; so does this.
+    if (!LoadBoxLibraries())
+        std::abort();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -46,6 +46,15 @@ for so in $(objdump -p "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | awk 
   field Depends | tr ',|' '\n\n' | awk '{print $1}' | grep -qxF "$owner" ||
     no "Depends lacks $owner, which holds $so: $(field Depends)"
 done
+# So does every library they load themselves, named in them; libdbus only
+# serves screen readers, where there is a session bus, and is not needed.
+for so in $(strings -a "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' |
+  grep -vxF libdbus-1.so.3 | sort -u); do
+  owner=$(dpkg -S "/usr/lib/x86_64-linux-gnu/$so" "/lib/x86_64-linux-gnu/$so" 2>/dev/null | head -n 1 | cut -d: -f1)
+  [ -n "$owner" ] || { no "no package holds $so, which the programs load"; continue; }
+  field Depends | tr ',|' '\n\n' | grep -Eq "^ *$owner \(>= " ||
+    no "Depends lacks a versioned $owner, which holds $so: $(field Depends)"
+done
 field Depends | grep -Eq "(^|, )libc6 \(>= " || no "Depends lacks a versioned libc6: $(field Depends)"
 field Maintainer | grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' || no "Maintainer is not Name <address>"
 [ "$(field Description | wc -l)" -gt 2 ] || no "no long description"

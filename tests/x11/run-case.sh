@@ -531,6 +531,28 @@ CONF_END
     done
     ;;
 
+  missing-library)
+    # A system without one of the libraries the box loads itself: no box on
+    # the display, no crash, which with no terminal to fall back on (setsid)
+    # is status 0, nothing written, at once. A box shown would wait for its
+    # answer until killed.
+    start_xvfb
+    for library in libharfbuzz.so.0 libfribidi.so.0 libxkbcommon.so.0 libXrandr.so.2 libXinerama.so.1; do
+      LD_PRELOAD=$1 HIDDEN_LIBRARY=$library timeout 5 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
+      status=$?
+      [ "$status" -eq 0 ] || fail "without $library: exit status $status"
+      expect_output none
+      [ -s "$work/err" ] && fail "without $library: something on standard error"
+    done
+    # The hiding itself works: what is not hidden still shows a box.
+    LD_PRELOAD=$1 HIDDEN_LIBRARY=libnothing.so.0 "$askyn" Shown. >"$work/out" 2>"$work/err" &
+    tool_pid=$!
+    find_box askyn
+    xdotool key y
+    wait_exit 3
+    expect_output yes
+    ;;
+
   mute-display)
     # A display that accepts the connection and then says nothing, answers
     # with a setup reply that never ends, or lets the connection be made and

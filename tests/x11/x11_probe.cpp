@@ -35,6 +35,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "x11_libraries.h"
 #include "x11_metrics.h"
 #include "x11_monitors.h"
 
@@ -285,6 +286,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: x11_probe close|destroy|wm-close WINDOW | wm-resize WINDOW WIDTH HEIGHT | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...] | lock-group GROUP | press KEYCODE [shift]\n");
         return 2;
     }
+    // The box's measures, which the probe takes as the box does, need them.
+    if (!LoadBoxLibraries())
+        return 2;
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "x11_probe: no display\n");
