@@ -24,6 +24,12 @@ function(add_tool name)
   else()
     add_executable(${name} main.cpp)
     target_link_libraries(${name} PRIVATE message_request host_win32 host_startup)
+    # The C++ runtime is linked in, as on Windows: mapping libstdc++ was a
+    # megabyte of every box's resident memory for the little of it the host
+    # layer uses. The sanitizers bring their own.
+    if(NOT SANITIZE)
+      target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
     install(TARGETS ${name} RUNTIME DESTINATION bin)
   endif()
 endfunction()
