@@ -14,7 +14,8 @@ char32_t Character(unsigned long keysym)
 char32_t Folded(char32_t ch)
 {
     const xkb_keysym_t sym = lib::xkb_utf32_to_keysym(ch);
-    const char32_t lower = sym == XKB_KEY_NoSymbol ? 0 : char32_t(lib::xkb_keysym_to_utf32(lib::xkb_keysym_to_lower(sym)));
+    const char32_t lower =
+        sym == XKB_KEY_NoSymbol ? 0 : char32_t(lib::xkb_keysym_to_utf32(lib::xkb_keysym_to_lower(sym)));
     return lower ? lower : ch;
 }
 

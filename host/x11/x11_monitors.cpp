@@ -18,8 +18,8 @@ std::vector<BoxMonitor> RandrMonitors(Display *display, Window root)
 {
     std::vector<BoxMonitor> monitors;
     int event, error, major = 0, minor = 0;
-    if (!ServerHas(display, "RANDR") || !lib::XRRQueryExtension(display, &event, &error) || !lib::XRRQueryVersion(display, &major, &minor) ||
-        major * 100 + minor < 105)
+    if (!ServerHas(display, "RANDR") || !lib::XRRQueryExtension(display, &event, &error) ||
+        !lib::XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 105)
         return monitors;
     int count = 0;
     XRRMonitorInfo *info = lib::XRRGetMonitors(display, root, True, &count);
@@ -35,7 +35,8 @@ std::vector<BoxMonitor> XineramaMonitors(Display *display)
 {
     std::vector<BoxMonitor> monitors;
     int event, error;
-    if (!ServerHas(display, "XINERAMA") || !lib::XineramaQueryExtension(display, &event, &error) || !lib::XineramaIsActive(display))
+    if (!ServerHas(display, "XINERAMA") || !lib::XineramaQueryExtension(display, &event, &error) ||
+        !lib::XineramaIsActive(display))
         return monitors;
     int count = 0;
     XineramaScreenInfo *info = lib::XineramaQueryScreens(display, &count);

@@ -50,7 +50,7 @@ BidiParagraph ResolveParagraph(const char32_t *text, std::size_t length)
     lib::fribidi_get_bracket_types(AsFriBidi(text), n, paragraph.types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_ON; // from the text itself
     if (lib::fribidi_get_par_embedding_levels_ex(paragraph.types.data(), brackets.data(), n, &direction,
-                                            paragraph.levels.data()) == 0) {
+                                                 paragraph.levels.data()) == 0) {
         // Only when out of memory: left to right, every character shown.
         direction = FRIBIDI_PAR_LTR;
         std::fill(paragraph.levels.begin(), paragraph.levels.end(), FriBidiLevel(0));
@@ -74,8 +74,8 @@ std::vector<TextRun> VisualRuns(const BidiParagraph &paragraph, const char32_t *
     for (std::size_t i = 0; i < length; ++i)
         map[i] = FriBidiStrIndex(i);
     const FriBidiParType direction = paragraph.rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (lib::fribidi_reorder_line(0, paragraph.types.data() + begin, FriBidiStrIndex(length), 0, direction, levels.data(),
-                             nullptr, map.data()) == 0) {
+    if (lib::fribidi_reorder_line(0, paragraph.types.data() + begin, FriBidiStrIndex(length), 0, direction,
+                                  levels.data(), nullptr, map.data()) == 0) {
         // Only when out of memory: in the paragraph's direction, every
         // character shown.
         for (std::size_t i = 0; i < length; ++i)
@@ -103,8 +103,8 @@ std::vector<TextRun> VisualRuns(const BidiParagraph &paragraph, const char32_t *
 
 bool PrefersColourGlyph(char32_t ch)
 {
-    return ch >= U'\u2190' &&
-           lib::hb_unicode_general_category(lib::hb_unicode_funcs_get_default(), ch) == HB_UNICODE_GENERAL_CATEGORY_OTHER_SYMBOL;
+    return ch >= U'\u2190' && lib::hb_unicode_general_category(lib::hb_unicode_funcs_get_default(), ch) ==
+                                  HB_UNICODE_GENERAL_CATEGORY_OTHER_SYMBOL;
 }
 
 bool JoinsPrevious(char32_t ch)

@@ -83,7 +83,7 @@ bool Shape(BoxShaper &shaper, const char32_t *text, std::size_t length, const Te
     lib::hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
     static_assert(sizeof(uint32_t) == sizeof(char32_t), "code points pass as they are");
     lib::hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t *>(text), int(length), unsigned(run.begin),
-                        int(run.end - run.begin));
+                             int(run.end - run.begin));
     lib::hb_buffer_set_direction(buffer, run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     lib::hb_buffer_set_script(buffer, run.script);
     lib::hb_buffer_guess_segment_properties(buffer);
