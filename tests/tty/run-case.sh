@@ -11,6 +11,8 @@
 #              text is there
 #   dropped    wait until the late display (TTY_LATE_DISPLAY) has closed its
 #              connection; the question is still open a moment later
+#   quiet-threads  every thread of the tool but the main one, and there is
+#              one, blocks SIGINT, SIGTERM and SIGTSTP
 #   other      a key, as tmux send-keys names it
 # and checks that the tool ended with status 0, wrote OUTPUT ("yes": the line
 # "1"; "none": nothing), and left the terminal's modes and the cursor at the
@@ -135,6 +137,24 @@ for step in "$@"; do
       wait_until 15 grep -qs dropped "$work/fake-out" || fail "the late display never closed"
       sleep 0.3
       ended && fail "ended when the late display closed"
+      ;;
+    quiet-threads)
+      # The box waits for its signals on the main thread alone: one that a
+      # helper thread took would never end that wait.
+      pid=$(cat "$work/pid")
+      others=0
+      for status in /proc/"$pid"/task/*/status; do
+        tid=${status#/proc/"$pid"/task/}
+        tid=${tid%/status}
+        [ "$tid" = "$pid" ] && continue
+        others=$((others + 1))
+        blocked=$((16#$(awk '$1 == "SigBlk:" {print $2}' "$status")))
+        # SIGINT is signal 2, SIGTERM 15, SIGTSTP 20: bits 1, 14 and 19.
+        for bit in 1 14 19; do
+          [ $((blocked >> bit & 1)) = 1 ] || fail "thread $tid takes signal $((bit + 1))"
+        done
+      done
+      [ "$others" -gt 0 ] || fail "no thread but the main one"
       ;;
     fits)
       width=$(tmuxc display -p -t case '#{pane_width}')
