@@ -42,6 +42,19 @@ export NO_AT_BRIDGE=1 GTK_A11Y=none
 
 text="Proceed with the change? Удалить файл?"
 median() { sort -n | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# launch NAME FILE COMMAND...: one launch under the probe. Its "mapped drawn"
+# line (ms) goes to FILE; a launch that failed goes by NAME to the list of
+# failures instead, so that no median counts it.
+: >"$work/failed"
+launch() {
+  local name=$1 file=$2 line
+  shift 2
+  if line=$(timeout 15 "$probe" launch "$@" 2>/dev/null); then
+    echo "$line" >>"$file"
+  else
+    echo "$name" >>"$work/failed"
+  fi
+}
 
 # measure NAME COMMAND...: prints "NAME mapped drawn rss" (ms, ms, KiB).
 measure() {
@@ -51,7 +64,7 @@ measure() {
   : >"$work/rss"
   "$@" >/dev/null 2>&1 & sleep 1; kill $! 2>/dev/null; wait $! 2>/dev/null || true # warm the caches
   for _ in $(seq "$runs"); do
-    timeout 15 "$probe" launch "$@" >>"$work/times" 2>/dev/null || echo "-1 -1" >>"$work/times"
+    launch "$name" "$work/times" "$@"
   done
   for _ in $(seq "$runs"); do
     # Up long enough to have drawn; the peak is what counts.
@@ -78,9 +91,8 @@ bus_pair() {
   : >"$work/bus-rss-with"
   : >"$work/bus-rss-without"
   for _ in $(seq "$runs"); do
-    { timeout 15 "$probe" launch env "$askyn" "$text" 2>/dev/null || echo "-1 -1"; } | cut -d' ' -f2 >>"$work/bus-with"
-    { timeout 15 "$probe" launch env -u DBUS_SESSION_BUS_ADDRESS "$askyn" "$text" 2>/dev/null || echo "-1 -1"; } |
-      cut -d' ' -f2 >>"$work/bus-without"
+    launch "askyn with the session bus" "$work/bus-with" env "$askyn" "$text"
+    launch "askyn without the session bus" "$work/bus-without" env -u DBUS_SESSION_BUS_ADDRESS "$askyn" "$text"
   done
   for _ in $(seq "$rss_runs"); do
     /usr/bin/time -f %M -o "$work/one" timeout -s TERM 1.5 env "$askyn" "$text" >/dev/null 2>&1 || true
@@ -89,11 +101,12 @@ bus_pair() {
       >/dev/null 2>&1 || true
     tail -n 1 "$work/one" >>"$work/bus-rss-without"
   done
-  echo "$1 $(median <"$work/bus-with") $(median <"$work/bus-without") $(median <"$work/bus-rss-with") $(median <"$work/bus-rss-without")"
+  echo "$1 $(cut -d' ' -f2 "$work/bus-with" | median) $(cut -d' ' -f2 "$work/bus-without" | median)" \
+    "$(median <"$work/bus-rss-with") $(median <"$work/bus-rss-without")"
 }
 rss_runs=${RSS_RUNS:-5}
 export askyn text runs rss_runs work probe
-export -f bus_pair median
+export -f bus_pair median launch
 : >"$work/a11y"
 for status in off on; do
   mkdir -p -m 700 "$work/runtime"
@@ -114,7 +127,7 @@ pair() {
   done
   for _ in $(seq "$runs"); do
     for tool in askyn floor; do
-      { timeout 15 "$probe" launch "${!tool}" "$text" 2>/dev/null || echo "-1 -1"; } | cut -d' ' -f2 >>"$work/drawn-$tool"
+      launch "$tool with $name text" "$work/drawn-$tool" "${!tool}" "$text"
     done
   done
   for _ in $(seq "$rss_runs"); do
@@ -123,7 +136,8 @@ pair() {
       tail -n 1 "$work/one" >>"$work/rss-$tool"
     done
   done
-  echo "$name $(median <"$work/drawn-askyn") $(median <"$work/drawn-floor") $(median <"$work/rss-askyn") $(median <"$work/rss-floor")"
+  echo "$name $(cut -d' ' -f2 "$work/drawn-askyn" | median) $(cut -d' ' -f2 "$work/drawn-floor" | median)" \
+    "$(median <"$work/rss-askyn") $(median <"$work/rss-floor")"
 }
 {
   pair latin "Proceed with the change? The old backups will be deleted for good."
@@ -156,3 +170,8 @@ while read -r name adrawn fdrawn arss frss; do
   awk -v n="$name" -v a="$adrawn" -v f="$fdrawn" -v ar="$arss" -v fr="$frss" \
     'BEGIN {printf "%-14s %14.2f ms %14.2f ms %6.2fx %11.1f MiB %11.1f MiB\n", n, a, f, a / f, ar / 1024, fr / 1024}'
 done <"$work/floor"
+if [ -s "$work/failed" ]; then
+  echo
+  echo "launches that failed, left out of the medians:"
+  sort "$work/failed" | uniq -c
+fi
