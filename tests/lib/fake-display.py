@@ -7,9 +7,9 @@
 #   garbage     answers with a setup reply that never ends;
 #   questions   lets the connection be made (Xlib's own requests are answered)
 #               and answers no request after that.
-# With DROP (seconds), it closes the connection that long after the first
-# request it left unanswered and prints "dropped"; otherwise it ends after
-# 30 s.
+# In that mode it prints "unanswered OPCODE" for the first request it leaves
+# unanswered. With DROP (seconds), it closes the connection that long after
+# that and prints "dropped"; otherwise it ends after 30 s.
 #   fake-display.py MODE [DROP] 3>NUMBER_FILE
 import os, socket, struct, sys, time
 
@@ -58,6 +58,9 @@ def answer_the_connection(c):
         elif opcode == 20:  # GetProperty: none
             c.sendall(struct.pack("<BBHIIII12x", 1, 0, sequence, 0, 0, 0, 0))
         elif opcode != 55:  # CreateGC has no reply
+            # What the case checks: the connection was made (Xlib interns no
+            # atom while it connects) and the box's own question is the one left.
+            print("unanswered %d" % opcode, flush=True)
             return
 
 for n in range(100, 1000):

@@ -135,6 +135,7 @@ for step in "$@"; do
       ;;
     dropped)
       wait_until 15 grep -qs dropped "$work/fake-out" || fail "the late display never closed"
+      grep -qx 'unanswered 16' "$work/fake-out" || fail "the late display stopped elsewhere: $(cat "$work/fake-out")"
       sleep 0.3
       ended && fail "ended when the late display closed"
       ;;

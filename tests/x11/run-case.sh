@@ -561,7 +561,7 @@ CONF_END
     # fall back on (setsid), the tool ends with status 0, no output and
     # nothing on standard error.
     for mode in silent garbage questions; do
-      python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" "$mode" 3>"$work/fake" &
+      python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" "$mode" 3>"$work/fake" >"$work/fake-out" &
       fake_pid=$!
       for _ in $(seq 200); do
         grep -q '^[0-9][0-9]*$' "$work/fake" 2>/dev/null && break
@@ -580,6 +580,9 @@ CONF_END
       expect_output none
       [ -s "$work/err" ] && fail "$mode: something on standard error"
       [ "$elapsed" -lt 9000 ] || fail "$mode: took $elapsed ms"
+      # InternAtom (16): connected, and stopped at the box's first question.
+      [ "$mode" != questions ] || grep -qx 'unanswered 16' "$work/fake-out" ||
+        fail "$mode: the fake display stopped elsewhere: $(cat "$work/fake-out")"
     done
     ;;
 
