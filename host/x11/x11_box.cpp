@@ -266,7 +266,8 @@ void DrawButton(Box &box, int index)
     // The first button is the default one, the one Return presses at first.
     const ButtonState state = {index == 0, index == box.focus, index == box.hovered,
                                index == box.pressed && index == box.hovered};
-    PaintButton(box.display, box.canvas, XftDrawPicture(box.draw), place, state, box.scale);
+    PaintButton(box.display, box.canvas, ScreenBlends(box.display, box.screen) ? XftDrawPicture(box.draw) : None,
+                place, state, box.scale);
     XftColor *ink = &box.shades[state.isDefault ? AccentInk : Ink];
     DrawButtonLabel(box.fonts, box.draw, ink, place, box.lineHeight, button.label);
 }

@@ -17,6 +17,13 @@ void DrawButtonLabel(BoxFonts &fonts, XftDraw *draw, const XftColor *ink, const 
     const std::size_t at = std::size_t(label.mnemonic);
     const int before = MeasureLabel(fonts, label.text.substr(0, at));
     const int width = GlyphFor(fonts, label.text[at]).advance;
-    XftDrawRect(draw, ink, x + before, baseline + std::max(1, primary->descent / 2), unsigned(std::max(1, width)),
-                unsigned(std::max(1, lineHeight / 14)));
+    // A solid bar needs no XRender, which on a screen that does not blend
+    // would give it a false colour.
+    Display *display = XftDrawDisplay(draw);
+    const Drawable canvas = XftDrawDrawable(draw);
+    const GC gc = XCreateGC(display, canvas, 0, nullptr);
+    XSetForeground(display, gc, ink->pixel);
+    XFillRectangle(display, canvas, gc, x + before, baseline + std::max(1, primary->descent / 2),
+                   unsigned(std::max(1, width)), unsigned(std::max(1, lineHeight / 14)));
+    XFreeGC(display, gc);
 }

@@ -38,6 +38,59 @@ void PaintRounded(Display *display, Drawable canvas, Picture target, const Rgb &
     XFreePixmap(display, maskPixmap);
 }
 
+void PaintRoundedPlain(Display *display, Drawable canvas, const Rgb &colour, const BoxRect &place, int radius)
+{
+    if (place.width <= 0 || place.height <= 0)
+        return;
+    XColor cell = {};
+    cell.red = static_cast<unsigned short>(colour.r * 257);
+    cell.green = static_cast<unsigned short>(colour.g * 257);
+    cell.blue = static_cast<unsigned short>(colour.b * 257);
+    // The cell is the display's until the box disconnects.
+    if (!XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &cell))
+        return;
+    const std::vector<unsigned char> coverage = RoundedCoverage(place.width, place.height, radius);
+    const unsigned width = unsigned(place.width), height = unsigned(place.height);
+    const unsigned stride = (width + 7) / 8;
+    std::vector<char> bits(std::size_t(stride) * height, 0);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x)
+            if (coverage[std::size_t(y) * width + x] >= 128)
+                bits[std::size_t(y) * stride + x / 8] = char(bits[std::size_t(y) * stride + x / 8] | (1 << (x % 8)));
+    const Pixmap shape = XCreatePixmap(display, canvas, width, height, 1);
+    XImage *image = XCreateImage(display, nullptr, 1, XYBitmap, 0, bits.data(), width, height, 8, int(stride));
+    if (image != nullptr) {
+        image->byte_order = LSBFirst;
+        image->bitmap_bit_order = LSBFirst;
+        const GC shapeGc = XCreateGC(display, shape, 0, nullptr);
+        XSetForeground(display, shapeGc, 1);
+        XSetBackground(display, shapeGc, 0);
+        XPutImage(display, shape, shapeGc, image, 0, 0, 0, 0, width, height);
+        XFreeGC(display, shapeGc);
+        image->data = nullptr; // the vector owns the bits
+        XDestroyImage(image);
+        const GC gc = XCreateGC(display, canvas, 0, nullptr);
+        XSetForeground(display, gc, cell.pixel);
+        XSetClipMask(display, gc, shape);
+        XSetClipOrigin(display, gc, place.x, place.y);
+        XFillRectangle(display, canvas, gc, place.x, place.y, width, height);
+        XFreeGC(display, gc);
+    }
+    XFreePixmap(display, shape);
+}
+
+namespace {
+
+void Paint(Display *display, Drawable canvas, Picture target, const Rgb &colour, const BoxRect &place, int radius)
+{
+    if (target != None)
+        PaintRounded(display, canvas, target, colour, place, radius);
+    else
+        PaintRoundedPlain(display, canvas, colour, place, radius);
+}
+
+} // namespace
+
 void PaintButton(Display *display, Drawable canvas, Picture target, const BoxRect &place, const ButtonState &state,
                  double scale)
 {
@@ -45,14 +98,13 @@ void PaintButton(Display *display, Drawable canvas, Picture target, const BoxRec
     const ButtonLook look = LookOfButton(state);
     if (state.focused) {
         const int gap = shape.ringGap, out = shape.ringGap + shape.ringWidth;
-        PaintRounded(display, canvas, target, lookFocusRing,
-                     {place.x - out, place.y - out, place.width + 2 * out, place.height + 2 * out}, shape.radius + out);
-        PaintRounded(display, canvas, target, lookBackground,
-                     {place.x - gap, place.y - gap, place.width + 2 * gap, place.height + 2 * gap},
-                     shape.radius + gap);
+        Paint(display, canvas, target, lookFocusRing,
+              {place.x - out, place.y - out, place.width + 2 * out, place.height + 2 * out}, shape.radius + out);
+        Paint(display, canvas, target, lookBackground,
+              {place.x - gap, place.y - gap, place.width + 2 * gap, place.height + 2 * gap}, shape.radius + gap);
     }
-    PaintRounded(display, canvas, target, look.edge, place, shape.radius);
+    Paint(display, canvas, target, look.edge, place, shape.radius);
     const int e = shape.edge;
-    PaintRounded(display, canvas, target, look.face, {place.x + e, place.y + e, place.width - 2 * e, place.height - 2 * e},
-                 shape.radius - e);
+    Paint(display, canvas, target, look.face, {place.x + e, place.y + e, place.width - 2 * e, place.height - 2 * e},
+          shape.radius - e);
 }

@@ -15,6 +15,11 @@ double ScreenDpi(Display *display)
     return dpi >= 48 && dpi <= 480 ? dpi : 96;
 }
 
+bool ScreenBlends(Display *display, int screen)
+{
+    return DefaultVisual(display, screen)->c_class == TrueColor;
+}
+
 XftFont *OpenPrimaryFont(Display *display, int screen, double dpi, FcPattern *&request)
 {
     request = FcPatternCreate();
@@ -23,6 +28,10 @@ XftFont *OpenPrimaryFont(Display *display, int screen, double dpi, FcPattern *&r
     FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8 *>("sans-serif"));
     FcPatternAddDouble(request, FC_SIZE, BoxPointSize);
     FcPatternAddDouble(request, FC_DPI, dpi);
+    if (!ScreenBlends(display, screen)) {
+        FcPatternAddBool(request, XFT_RENDER, FcFalse);
+        FcPatternAddBool(request, FC_ANTIALIAS, FcFalse);
+    }
     FcConfigSubstitute(nullptr, request, FcMatchPattern);
     XftDefaultSubstitute(display, screen, request);
     FcResult result;

@@ -531,6 +531,31 @@ CONF_END
     done
     ;;
 
+  depth8)
+    # A screen of 8 bits whose default visual is PseudoColor, where XRender
+    # would blend into false colours: the box is drawn in exactly the colours
+    # of its look, none other, its text is there, and it answers.
+    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+    xvfb_start "$work" 1024x768x8 || fail "Xvfb did not start"
+    start askyn Eight bits: Удалить файл? שלום
+    find_box askyn
+    import -window "$win" "$work/shot.png" || fail "no screenshot"
+    # The background, the ink, the focus ring; the default button's face (as
+    # it is, hovered, pressed), edge and label; the other's face (the same
+    # three) and edge.
+    look="f2f2f2 1f1f1f 262626 1c62c4 1755aa 12468c 103e7c ffffff fcfcfc e6e6e6 d0d0d0 808080"
+    convert "$work/shot.png" -depth 8 txt:- | awk 'NR > 1 {print tolower(substr($3, 2, 6))}' | sort | uniq -c \
+      >"$work/colours" || fail "no colours"
+    while read -r count colour; do
+      [[ " $look " == *" $colour "* ]] || fail "$count pixels of #$colour, a colour the box does not have"
+    done <"$work/colours"
+    ink=$(awk '$2 == "1f1f1f" {print $1}' "$work/colours")
+    [ "${ink:-0}" -gt 100 ] || fail "hardly any text: ${ink:-0} pixels of ink"
+    xdotool key y
+    wait_exit 3
+    expect_output yes
+    ;;
+
   missing-library)
     # A system without one of the libraries the box loads itself: no box on
     # the display, no crash, which with no terminal to fall back on (setsid)
