@@ -16,8 +16,8 @@ int Advance(Display *display, XftFont *font, char32_t ch)
 }
 
 // The index in fonts of the first font of the sorted list that has ch (and
-// is a colour font, when colourOnly), opened on first use; -1 when none has
-// it.
+// is a colour font, when colourOnly; is none where colour fonts cannot be
+// drawn), opened on first use; -1 when none has it.
 int FindFallback(BoxFonts &fonts, char32_t ch, bool colourOnly)
 {
     if (fonts.sorted == nullptr) {
@@ -35,7 +35,9 @@ int FindFallback(BoxFonts &fonts, char32_t ch, bool colourOnly)
             !FcCharSetHasChar(coverage, ch))
             continue;
         FcBool colour = FcFalse;
-        if (colourOnly && (FcPatternGetBool(fonts.sorted->fonts[i], FC_COLOR, 0, &colour) != FcResultMatch || !colour))
+        if (FcPatternGetBool(fonts.sorted->fonts[i], FC_COLOR, 0, &colour) != FcResultMatch)
+            colour = FcFalse;
+        if (colourOnly ? !colour : colour && !fonts.colour)
             continue;
         if (fonts.openedSorted[i] < 0) {
             FcPattern *prepared = FcFontRenderPrepare(nullptr, fonts.request, fonts.sorted->fonts[i]);
@@ -74,6 +76,7 @@ bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double dpi)
     fonts.display = display;
     fonts.sorted = nullptr;
     fonts.glyphsPerDraw = GlyphsPerDraw(display);
+    fonts.colour = ScreenBlends(display, screen);
     XftFont *primary = OpenPrimaryFont(display, screen, dpi, fonts.request);
     if (primary == nullptr)
         return false;
@@ -89,7 +92,7 @@ BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
     int font = 0;
     // An emoji comes from a colour font when there is one, even where the
     // primary font has a plain glyph for it.
-    const int colour = PrefersColourGlyph(ch) ? FindFallback(fonts, ch, true) : -1;
+    const int colour = fonts.colour && PrefersColourGlyph(ch) ? FindFallback(fonts, ch, true) : -1;
     if (colour >= 0) {
         font = colour;
     } else if (!XftCharExists(fonts.display, fonts.fonts[0], ch)) {

@@ -21,6 +21,7 @@ struct BoxFonts {
     std::vector<XftFont *> fonts;    // fonts[0] is the primary font
     std::unordered_map<char32_t, BoxGlyph> glyphs;
     std::size_t glyphsPerDraw; // the most one drawing request may carry
+    bool colour;               // whether colour fonts can be drawn: only with XRender
 };
 
 // Opens the box's primary font for dpi. False when there is none.

@@ -554,6 +554,16 @@ CONF_END
     xdotool key y
     wait_exit 3
     expect_output yes
+    # An emoji, which a colour font would draw with XRender alone, comes from
+    # a plain font: the snowman is there in ink.
+    start askyn ☃
+    find_box askyn
+    import -window "$win" "$work/emoji.png" || fail "no screenshot"
+    ink=$(convert "$work/emoji.png" -crop "x40+0+0" +repage -depth 8 txt:- | grep -ic '#1f1f1f ')
+    [ "$ink" -gt 10 ] || fail "the emoji is not drawn: $ink pixels of ink"
+    xdotool key n
+    wait_exit 3
+    expect_output none
     ;;
 
   missing-library)
