@@ -593,7 +593,13 @@ BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const 
         const Rgb &c = shadeColours[box.shadesAllocated];
         const XRenderColor value = {static_cast<unsigned short>(c.r * 257), static_cast<unsigned short>(c.g * 257),
                                     static_cast<unsigned short>(c.b * 257), 0xffff};
-        if (!XftColorAllocValue(box.display, visual, colormap, &value, &box.shades[box.shadesAllocated]))
+        if (XftColorAllocValue(box.display, visual, colormap, &value, &box.shades[box.shadesAllocated]))
+            continue;
+        // A colormap with no cell left for it (an 8-bit one that other
+        // programs filled): black or white, which every colormap has.
+        const unsigned short level = NearerWhite(c) ? 0xffff : 0;
+        const XRenderColor blackOrWhite = {level, level, level, 0xffff};
+        if (!XftColorAllocValue(box.display, visual, colormap, &blackOrWhite, &box.shades[box.shadesAllocated]))
             return AnswerNone;
     }
     if (Ended())

@@ -44,6 +44,11 @@ double ContrastRatio(const Rgb &a, const Rgb &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+bool NearerWhite(const Rgb &c)
+{
+    return ContrastRatio(c, white) < ContrastRatio(c, {0, 0, 0});
+}
+
 ButtonShape ShapeOfButton(double scale)
 {
     return {Scaled(scale, 6), Scaled(scale, 1), Scaled(scale, 2), Scaled(scale, 2)};

@@ -33,6 +33,10 @@ ButtonLook LookOfButton(const ButtonState &state);
 // The WCAG contrast ratio of two colours, from 1 to 21.
 double ContrastRatio(const Rgb &a, const Rgb &b);
 
+// Whether white is nearer to c than black: what stands in for c where a
+// colormap has no cell left for it.
+bool NearerWhite(const Rgb &c);
+
 // In pixels at a scale (dpi / 96).
 struct ButtonShape {
     int radius;    // of the corners

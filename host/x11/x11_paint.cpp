@@ -46,9 +46,12 @@ void PaintRoundedPlain(Display *display, Drawable canvas, const Rgb &colour, con
     cell.red = static_cast<unsigned short>(colour.r * 257);
     cell.green = static_cast<unsigned short>(colour.g * 257);
     cell.blue = static_cast<unsigned short>(colour.b * 257);
-    // The cell is the display's until the box disconnects.
-    if (!XAllocColor(display, DefaultColormap(display, DefaultScreen(display)), &cell))
-        return;
+    // The cell is the display's until the box disconnects. Where none is
+    // left, black or white.
+    const int screen = DefaultScreen(display);
+    const unsigned long pixel = XAllocColor(display, DefaultColormap(display, screen), &cell) ? cell.pixel
+                                : NearerWhite(colour)                                      ? WhitePixel(display, screen)
+                                                                                           : BlackPixel(display, screen);
     const std::vector<unsigned char> coverage = RoundedCoverage(place.width, place.height, radius);
     const unsigned width = unsigned(place.width), height = unsigned(place.height);
     const unsigned stride = (width + 7) / 8;
@@ -70,7 +73,7 @@ void PaintRoundedPlain(Display *display, Drawable canvas, const Rgb &colour, con
         image->data = nullptr; // the vector owns the bits
         XDestroyImage(image);
         const GC gc = XCreateGC(display, canvas, 0, nullptr);
-        XSetForeground(display, gc, cell.pixel);
+        XSetForeground(display, gc, pixel);
         XSetClipMask(display, gc, shape);
         XSetClipOrigin(display, gc, place.x, place.y);
         XFillRectangle(display, canvas, gc, place.x, place.y, width, height);

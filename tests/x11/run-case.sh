@@ -566,6 +566,29 @@ CONF_END
     expect_output none
     ;;
 
+  full-colormap)
+    # An 8-bit PseudoColor screen whose colormap other programs have filled:
+    # the box still shows, black and white standing in for the colours it
+    # has no cell for (the default button's face black), and answers.
+    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+    xvfb_start "$work" 1024x768x8 -noreset || fail "Xvfb did not start"
+    "$probe" fill-colormap 30 >"$work/cells" &
+    fake_pid=$!
+    for _ in $(seq 100); do
+      [ -s "$work/cells" ] && break
+      sleep 0.05
+    done
+    [ "$(cat "$work/cells")" -gt 100 ] || fail "the colormap was not filled: $(cat "$work/cells") cells taken"
+    start askyn Colormap full: Удалить файл?
+    find_box askyn
+    import -window "$win" "$work/shot.png" || fail "no screenshot"
+    black=$(convert "$work/shot.png" -depth 8 txt:- | grep -ic '#000000 ')
+    [ "$black" -gt 1000 ] || fail "no face on the default button: $black black pixels"
+    xdotool key y
+    wait_exit 3
+    expect_output yes
+    ;;
+
   missing-library)
     # A system without one of the libraries the box loads itself: no box on
     # the display, no crash, which with no terminal to fall back on (setsid)

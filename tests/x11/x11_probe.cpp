@@ -21,6 +21,11 @@
 //                                 presses and releases that key with XTEST,
 //                                 Shift held if asked: the key itself, not a
 //                                 keysym xdotool would map onto a spare one
+//   x11_probe fill-colormap SECONDS
+//                                 takes every free cell of the default
+//                                 colormap, as programs on 8-bit displays
+//                                 once did, prints how many, and holds them
+//                                 for SECONDS
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -246,6 +251,19 @@ int Press(Display *display, unsigned keycode, bool shift)
     return 0;
 }
 
+int FillColormap(Display *display, unsigned seconds)
+{
+    const Colormap colormap = DefaultColormap(display, DefaultScreen(display));
+    unsigned long pixel;
+    int taken = 0;
+    while (taken < 1 << 24 && XAllocColorCells(display, colormap, False, nullptr, 0, &pixel, 1))
+        ++taken;
+    std::printf("%d\n", taken);
+    std::fflush(stdout);
+    sleep(seconds);
+    return 0;
+}
+
 int Run(Display *display, int argc, char **argv)
 {
     if (std::strcmp(argv[1], "close") == 0)
@@ -272,6 +290,8 @@ int Run(Display *display, int argc, char **argv)
         return Launch(display, argv + 2);
     if (std::strcmp(argv[1], "lock-group") == 0)
         return LockGroup(display, unsigned(std::strtoul(argv[2], nullptr, 0)));
+    if (std::strcmp(argv[1], "fill-colormap") == 0)
+        return FillColormap(display, unsigned(std::strtoul(argv[2], nullptr, 0)));
     if (std::strcmp(argv[1], "press") == 0 && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "shift") == 0)))
         return Press(display, unsigned(std::strtoul(argv[2], nullptr, 0)), argc == 4);
     std::fprintf(stderr, "x11_probe: unknown command %s\n", argv[1]);
@@ -283,7 +303,7 @@ int Run(Display *display, int argc, char **argv)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_probe close|destroy|wm-close WINDOW | wm-resize WINDOW WIDTH HEIGHT | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...] | lock-group GROUP | press KEYCODE [shift]\n");
+        std::fprintf(stderr, "usage: x11_probe close|destroy|wm-close WINDOW | wm-resize WINDOW WIDTH HEIGHT | button|send-click WINDOW yes|no|ok | launch PROGRAM [ARG...] | lock-group GROUP | press KEYCODE [shift] | fill-colormap SECONDS\n");
         return 2;
     }
     // The box's measures, which the probe takes as the box does, need them.
