@@ -88,9 +88,7 @@ struct Box {
     Pixmap canvas; // the whole box is drawn here, then copied in one request
     GC gc;
     XftDraw *draw;
-    Atom atoms[AtomCount];
-    double dpi;
-    BoxRect monitor; // the one the box goes on
+    ServerFacts server;
     XftColor shades[ShadeCount];
     int shadesAllocated;
     BoxFonts fonts;
@@ -159,11 +157,10 @@ int MeasureGlyph(char32_t ch, void *fonts)
     return GlyphFor(*static_cast<BoxFonts *>(fonts), ch).advance;
 }
 
-
 void Layout(Box &box)
 {
     const BoxButtons buttons = box.yesNo ? ButtonsYesNo : ButtonsOk;
-    const BoxMetrics metrics = MeasureBox(box.fonts, box.monitor, box.dpi, buttons, box.labels);
+    const BoxMetrics metrics = MeasureBox(box.fonts, box.server.monitor, box.server.dpi, buttons, box.labels);
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
@@ -177,14 +174,14 @@ void Layout(Box &box)
 
 void SetText(Box &box, Atom property, const std::string &utf8)
 {
-    XChangeProperty(box.display, box.window, property, box.atoms[Utf8String], 8, PropModeReplace,
+    XChangeProperty(box.display, box.window, property, box.server.atoms[Utf8String], 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
 }
 
 void SetProperties(Box &box, const std::string &title)
 {
-    SetText(box, box.atoms[NetWmName], title);
-    SetText(box, box.atoms[NetWmIconName], title);
+    SetText(box, box.server.atoms[NetWmName], title);
+    SetText(box, box.server.atoms[NetWmIconName], title);
     // WM_NAME too, for window managers that read only that; most take
     // UTF8_STRING there as well.
     SetText(box, XA_WM_NAME, title);
@@ -218,12 +215,12 @@ void SetProperties(Box &box, const std::string &title)
         XSetWMHints(box.display, box.window, hints);
         XFree(hints);
     }
-    Atom protocols[] = {box.atoms[WmDeleteWindow], box.atoms[NetWmPing]};
+    Atom protocols[] = {box.server.atoms[WmDeleteWindow], box.server.atoms[NetWmPing]};
     XSetWMProtocols(box.display, box.window, protocols, 2);
-    XChangeProperty(box.display, box.window, box.atoms[NetWmWindowType], XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&box.atoms[NetWmWindowTypeDialog]), 1);
+    XChangeProperty(box.display, box.window, box.server.atoms[NetWmWindowType], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&box.server.atoms[NetWmWindowTypeDialog]), 1);
     const long pid = getpid();
-    XChangeProperty(box.display, box.window, box.atoms[NetWmPid], XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(box.display, box.window, box.server.atoms[NetWmPid], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&pid), 1);
 }
 
@@ -306,7 +303,7 @@ void Activate(Box &box)
     int format;
     unsigned long count, after;
     unsigned char *data = nullptr;
-    const bool managed = XGetWindowProperty(box.display, root, box.atoms[NetSupportingWmCheck], 0, 1, False,
+    const bool managed = XGetWindowProperty(box.display, root, box.server.atoms[NetSupportingWmCheck], 0, 1, False,
                                             XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
                          count == 1;
     if (data)
@@ -317,7 +314,7 @@ void Activate(Box &box)
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = box.window;
-    event.xclient.message_type = box.atoms[NetActiveWindow];
+    event.xclient.message_type = box.server.atoms[NetActiveWindow];
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1; // from an application
     event.xclient.data.l[1] = CurrentTime;
@@ -334,8 +331,6 @@ int ButtonAt(const Box &box, int x, int y)
     return -1;
 }
 
-// A window manager gave the window another size: a new canvas of that size,
-// the content centred in it.
 // The box as screen readers see it, as it is drawn: the whole text, the
 // labels shown, the places of the buttons.
 A11yView ViewOf(const Box &box)
@@ -357,6 +352,8 @@ A11yView ViewOf(const Box &box)
     return view;
 }
 
+// A window manager gave the window another size: a new canvas of that size,
+// the content centred in it.
 void Resize(Box &box, int width, int height)
 {
     if (width == box.geometry.window.width && height == box.geometry.window.height)
@@ -412,12 +409,12 @@ BoxAnswer OnKey(Box &box, XKeyEvent &key)
 
 BoxAnswer OnClientMessage(Box &box, XClientMessageEvent &message)
 {
-    if (message.message_type != box.atoms[WmProtocols] || message.format != 32)
+    if (message.message_type != box.server.atoms[WmProtocols] || message.format != 32)
         return AnswerNone;
     const Atom protocol = Atom(message.data.l[0]);
-    if (protocol == box.atoms[WmDeleteWindow])
+    if (protocol == box.server.atoms[WmDeleteWindow])
         return box.yesNo ? AnswerNo : AnswerOk;
-    if (protocol == box.atoms[NetWmPing]) {
+    if (protocol == box.server.atoms[NetWmPing]) {
         const Window root = RootWindow(box.display, box.screen);
         message.window = root;
         XSendEvent(box.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
@@ -574,9 +571,7 @@ BoxAnswer RunEvents(Box &box)
 BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const char *text, BoxButtons buttons)
 {
     box.screen = DefaultScreen(box.display);
-    std::copy(facts.atoms, facts.atoms + AtomCount, box.atoms);
-    box.dpi = facts.dpi;
-    box.monitor = facts.monitor;
+    box.server = facts;
     box.yesNo = buttons == ButtonsYesNo;
     box.buttonCount = BoxButtonCount(buttons);
     const BoxAnswer answers[2] = {box.yesNo ? AnswerYes : AnswerOk, AnswerNo};
@@ -604,7 +599,7 @@ BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const 
     }
     if (Ended())
         return AnswerNone;
-    if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.dpi) || !OpenShaper(box.shaper, box.fonts))
+    if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.server.dpi) || !OpenShaper(box.shaper, box.fonts))
         return AnswerNone;
     box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0, TabsKept), MaxZeroWidthRun, MeasureGlyph,
                                    &box.fonts);

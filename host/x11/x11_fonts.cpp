@@ -34,9 +34,9 @@ int FindFallback(BoxFonts &fonts, char32_t ch, bool colourOnly)
         if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch ||
             !FcCharSetHasChar(coverage, ch))
             continue;
-        FcBool colour = FcFalse;
-        if (FcPatternGetBool(fonts.sorted->fonts[i], FC_COLOR, 0, &colour) != FcResultMatch)
-            colour = FcFalse;
+        FcBool isColour = FcFalse;
+        const bool colour =
+            FcPatternGetBool(fonts.sorted->fonts[i], FC_COLOR, 0, &isColour) == FcResultMatch && isColour;
         if (colourOnly ? !colour : colour && !fonts.colour)
             continue;
         if (fonts.openedSorted[i] < 0) {

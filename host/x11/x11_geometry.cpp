@@ -4,7 +4,6 @@
 
 namespace {
 
-
 // Margins, spacing and sizes are whole steps of one grid, 4 px at 96 dpi, so
 // that the parts line up at any scale.
 int Unit(const BoxMetrics &m)

@@ -25,7 +25,6 @@ double Luminance(const Rgb &c)
     return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
 }
 
-
 } // namespace
 
 ButtonLook LookOfButton(const ButtonState &s)

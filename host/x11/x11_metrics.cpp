@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-
 int MeasureLabel(BoxFonts &fonts, const std::u32string &label)
 {
     int width = 0;

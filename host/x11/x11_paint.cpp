@@ -4,6 +4,10 @@
 
 #include <vector>
 
+namespace {
+
+// A rectangle with rounded corners, painted through a coverage mask made on
+// canvas's screen.
 void PaintRounded(Display *display, Drawable canvas, Picture target, const Rgb &colour, const BoxRect &place,
                   int radius)
 {
@@ -38,6 +42,8 @@ void PaintRounded(Display *display, Drawable canvas, Picture target, const Rgb &
     XFreePixmap(display, maskPixmap);
 }
 
+// The same shape without XRender, for a screen that does not blend: in the
+// colormap's nearest colour, its corners cut at half coverage.
 void PaintRoundedPlain(Display *display, Drawable canvas, const Rgb &colour, const BoxRect &place, int radius)
 {
     if (place.width <= 0 || place.height <= 0)
@@ -81,8 +87,6 @@ void PaintRoundedPlain(Display *display, Drawable canvas, const Rgb &colour, con
     }
     XFreePixmap(display, shape);
 }
-
-namespace {
 
 void Paint(Display *display, Drawable canvas, Picture target, const Rgb &colour, const BoxRect &place, int radius)
 {

@@ -15,7 +15,7 @@ double ScreenDpi(Display *display);
 bool ScreenBlends(Display *display, int screen);
 
 // The default sans font at the box's 10 points for dpi, or null; where the
-// screen does not blend, drawn without XRender and without anti-aliasing. request is
-// the substituted pattern asked with, kept for the fallback search; the
-// caller destroys it (it is null when there is no font).
+// screen does not blend, drawn without XRender and without anti-aliasing.
+// request is the substituted pattern asked with, kept for the fallback
+// search; the caller destroys it (it is null when there is no font).
 XftFont *OpenPrimaryFont(Display *display, int screen, double dpi, FcPattern *&request);
