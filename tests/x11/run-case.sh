@@ -34,9 +34,12 @@ fail() {
   exit 1
 }
 
+# start_xvfb [SIZE [ARG...]]: the case's own server, 1024x768x24 unless said.
 start_xvfb() {
+  local size=${1:-1024x768x24}
+  [ $# -gt 0 ] && shift
   . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
-  xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
+  xvfb_start "$work" "$size" "$@" || fail "Xvfb did not start"
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/box-case.sh"
@@ -197,8 +200,7 @@ use_layouts() {
 # its right. -noreset: a server that resets when its last client goes would
 # forget the monitors between the tool runs.
 two_monitors() {
-  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
-  xvfb_start "$work" 2560x1024x24 -noreset || fail "Xvfb did not start"
+  start_xvfb 2560x1024x24 -noreset
   xrandr --setmonitor LEFT 1280/339x1024/271+0+0 screen >/dev/null || fail "xrandr LEFT"
   xrandr --setmonitor RIGHT 1280/339x768/203+1280+0 none || fail "xrandr RIGHT"
   xrandr --output screen --primary || fail "xrandr --primary"
@@ -535,8 +537,7 @@ CONF_END
     # A screen of 8 bits whose default visual is PseudoColor, where XRender
     # would blend into false colours: the box is drawn in exactly the colours
     # of its look, none other, its text is there, and it answers.
-    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
-    xvfb_start "$work" 1024x768x8 || fail "Xvfb did not start"
+    start_xvfb 1024x768x8
     start askyn Eight bits: Удалить файл? שלום
     find_box askyn
     import -window "$win" "$work/shot.png" || fail "no screenshot"
@@ -570,8 +571,7 @@ CONF_END
     # An 8-bit PseudoColor screen whose colormap other programs have filled:
     # the box still shows, black and white standing in for the colours it
     # has no cell for (the default button's face black), and answers.
-    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
-    xvfb_start "$work" 1024x768x8 -noreset || fail "Xvfb did not start"
+    start_xvfb 1024x768x8 -noreset
     "$probe" fill-colormap 30 >"$work/cells" &
     fake_pid=$!
     for _ in $(seq 100); do
@@ -872,8 +872,7 @@ CONF_END
   no-randr)
     # A server without RandR (and without Xinerama): the box is centred on
     # the whole screen and answers.
-    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
-    xvfb_start "$work" 1024x768x24 -extension RANDR || fail "Xvfb did not start"
+    start_xvfb 1024x768x24 -extension RANDR
     xdpyinfo -queryExtensions | grep -q RANDR && fail "the server still has RandR"
     start askyn No monitors to read.
     find_box askyn
