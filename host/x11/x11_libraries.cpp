@@ -1,32 +1,23 @@
 #include "x11_libraries.h"
 
-#include <dlfcn.h>
+#include "loaded_library.h"
 
 namespace lib {
-#define LIB_DEFINE(name) decltype(&::name) name;
-HARFBUZZ_FUNCTIONS(LIB_DEFINE)
-FRIBIDI_FUNCTIONS(LIB_DEFINE)
-XKBCOMMON_FUNCTIONS(LIB_DEFINE)
-XRANDR_FUNCTIONS(LIB_DEFINE)
-XINERAMA_FUNCTIONS(LIB_DEFINE)
-#undef LIB_DEFINE
+HARFBUZZ_FUNCTIONS(LOADED_DEFINE)
+FRIBIDI_FUNCTIONS(LOADED_DEFINE)
+XKBCOMMON_FUNCTIONS(LOADED_DEFINE)
+XRANDR_FUNCTIONS(LOADED_DEFINE)
+XINERAMA_FUNCTIONS(LOADED_DEFINE)
 } // namespace lib
 
 namespace {
 
-#define LIB_FIND(name)                                                                                       \
-    lib::name = reinterpret_cast<decltype(lib::name)>(dlsym(library, #name));                               \
-    if (!lib::name)                                                                                          \
-        return false;
-
-// Each library stays loaded for the life of the process: what its functions
-// return is used to the end.
 #define LIB_LOAD(soname, FUNCTIONS)                                                                          \
     {                                                                                                        \
-        void *library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);                                               \
+        void *library = OpenLibrary(soname);                                                                 \
         if (!library)                                                                                        \
             return false;                                                                                    \
-        FUNCTIONS(LIB_FIND)                                                                                  \
+        FUNCTIONS(LOADED_FIND)                                                                               \
     }
 
 bool Load()
@@ -40,7 +31,6 @@ bool Load()
 }
 
 #undef LIB_LOAD
-#undef LIB_FIND
 
 } // namespace
 

@@ -17,6 +17,8 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "loaded_library.h"
+
 #define HARFBUZZ_FUNCTIONS(F)                                                                                \
     F(hb_buffer_add_utf32)                                                                                   \
     F(hb_buffer_allocation_successful)                                                                       \
@@ -61,13 +63,11 @@
 
 // Each function the box calls, as found in its library; null until loaded.
 namespace lib {
-#define LIB_DECLARE(name) extern decltype(&::name) name;
-HARFBUZZ_FUNCTIONS(LIB_DECLARE)
-FRIBIDI_FUNCTIONS(LIB_DECLARE)
-XKBCOMMON_FUNCTIONS(LIB_DECLARE)
-XRANDR_FUNCTIONS(LIB_DECLARE)
-XINERAMA_FUNCTIONS(LIB_DECLARE)
-#undef LIB_DECLARE
+HARFBUZZ_FUNCTIONS(LOADED_DECLARE)
+FRIBIDI_FUNCTIONS(LOADED_DECLARE)
+XKBCOMMON_FUNCTIONS(LOADED_DECLARE)
+XRANDR_FUNCTIONS(LOADED_DECLARE)
+XINERAMA_FUNCTIONS(LOADED_DECLARE)
 } // namespace lib
 
 // Loads them all, on the first call only; whether every library and every
