@@ -1,13 +1,22 @@
 #include "ending_signals.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 namespace {
 
 volatile sig_atomic_t came;
+volatile sig_atomic_t atOnce;
 sigset_t open;
+sigset_t ending;
 
 void Note(int)
 {
     came = 1;
+    // Nothing is owed on standard output yet, and whatever a peer holds up
+    // (a stopped X server, a full socket) must not hold up the end.
+    if (atOnce)
+        _exit(0);
 }
 
 // The signals whose default action is to end the process, but for the
@@ -32,11 +41,10 @@ void AddEndingSignals(sigset_t &set)
 
 void CatchEndingSignals()
 {
-    sigset_t ending;
     sigemptyset(&ending);
     AddEndingSignals(ending);
     sigset_t before;
-    sigprocmask(SIG_BLOCK, &ending, &before);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
     open = before;
     struct sigaction action = {};
     action.sa_handler = Note;
@@ -57,6 +65,20 @@ void CatchEndingSignals()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void EndAtOnce(bool on)
+{
+    if (on) {
+        atOnce = 1;
+        // One that came while they were only noted ends us now.
+        if (came)
+            _exit(0);
+        pthread_sigmask(SIG_SETMASK, &open, nullptr);
+        return;
+    }
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    atOnce = 0;
 }
 
 bool EndingSignalCame()

@@ -15,6 +15,15 @@
 // Blocks the ending signals and installs the catcher.
 void CatchEndingSignals();
 
+// While on, on the calling thread, an ending signal ends the process there
+// and then with status 0 (_exit: no round trip, no flush, no destructor),
+// and they are let through all the time rather than only in a wait. For a
+// box that owes nothing on the way out: the X11 box, whose peer may stall
+// any request. Off again (blocked as before) once the box has its answer,
+// and for the terminal box, which must give the terminal its modes back. One
+// that came before is taken at once.
+void EndAtOnce(bool on);
+
 // Whether one of them has come: the box ends with no answer.
 bool EndingSignalCame();
 

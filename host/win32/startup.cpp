@@ -2,12 +2,14 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "command_line.h"
 #include "ending_signals.h"
+#include "thread_left_behind.h"
 
 namespace {
 
@@ -58,6 +60,12 @@ int main(int argc, char **argv)
     // a program started without arguments.
     char noTail[] = "";
     const int status = WinMain(nullptr, nullptr, noTail, 1);
-    // exit() flushes the streams, as the Windows start-up code does.
+    // exit() flushes the streams, as the Windows start-up code does; with a
+    // thread still inside Xlib, only the answer is flushed and nothing else
+    // of exit() runs beside it.
+    if (ThreadLeftBehind()) {
+        std::fflush(stdout);
+        _exit(status);
+    }
     std::exit(status);
 }

@@ -24,6 +24,7 @@
 
 #include "a11y.h"
 #include "ending_signals.h"
+#include "thread_left_behind.h"
 #include "narrow_text.h"
 #include "text_layout.h"
 #include "x11_a11y.h"
@@ -500,16 +501,6 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
     }
 }
 
-// Whether an ending signal has come, let in now if it is waiting: a wait
-// that returns because the connection is ready leaves a signal that came with
-// it blocked, and the events that came with it must not answer first.
-bool Ended()
-{
-    const timespec now = {0, 0};
-    ppoll(nullptr, 0, &now, EndingSignalsOpen());
-    return EndingSignalCame();
-}
-
 void WhereIsBox(void *context, int &x, int &y)
 {
     Box &box = *static_cast<Box *>(context);
@@ -532,15 +523,13 @@ BoxAnswer RunEvents(Box &box)
     pollfd connection = {ConnectionNumber(box.display), POLLIN, 0};
     pollfd waits[2];
     for (;;) {
-        if (Ended())
-            return AnswerNone;
         // XPending sends what the last events drew and reads what has come;
         // an error it reads is handled before it returns.
         while (XPending(box.display) > 0) {
             XEvent event;
             XNextEvent(box.display, &event);
             const BoxAnswer answer = OnEvent(box, event);
-            if (requestFailed || box.gone || EndingSignalCame())
+            if (requestFailed || box.gone)
                 return AnswerNone;
             if (answer != AnswerNone)
                 return answer;
@@ -558,12 +547,13 @@ BoxAnswer RunEvents(Box &box)
         A11yUpdate(box.a11y, {box.focus, box.activated, 0, 0});
         waits[0] = connection;
         const int count = 1 + A11yPollFds(box.a11y, waits + 1);
-        // The only wait: the ending signals come in here and nowhere else.
-        if (ppoll(waits, nfds_t(count), nullptr, EndingSignalsOpen()) < 0 && errno != EINTR)
+        // The only wait. An ending signal needs none of it: it ends the
+        // process wherever it comes (EndAtOnce).
+        if (poll(waits, nfds_t(count), -1) < 0 && errno != EINTR)
             return AnswerNone;
         // A reader's press is a click on that button.
         const int pressed = A11yDispatch(box.a11y, waits + 1, count - 1);
-        if (pressed >= 0 && !Ended())
+        if (pressed >= 0)
             return box.buttons[pressed].answer;
     }
 }
@@ -597,8 +587,6 @@ BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const 
         if (!XftColorAllocValue(box.display, visual, colormap, &blackOrWhite, &box.shades[box.shadesAllocated]))
             return AnswerNone;
     }
-    if (Ended())
-        return AnswerNone;
     if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.server.dpi) || !OpenShaper(box.shaper, box.fonts))
         return AnswerNone;
     box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(text), 0, TabsKept), MaxZeroWidthRun, MeasureGlyph,
@@ -667,6 +655,9 @@ struct Handover {
 };
 
 Handover handover;
+
+// The connection once the box is done with it: open until the process ends.
+Display *openDisplay;
 
 // On the connecting thread, where it says that it is done; elsewhere -1.
 thread_local int connectionDone = -1;
@@ -762,10 +753,13 @@ Display *OpenDisplayInTime(ServerFacts &facts)
         close(done[1]);
         return nullptr;
     }
+    // From here an ending signal ends the tool where it comes: while
+    // fontconfig reads, while the box is made and while it is up, whatever
+    // the server does. The connecting thread was made with them blocked.
+    EndAtOnce(true);
     // Here rather than on a thread of its own: the start-up measured shorter
-    // so. Ending signals stay blocked meanwhile and are taken in the wait
-    // below. Without a display named, the connection fails at once and
-    // nothing needs fonts.
+    // so. Without a display named, the connection fails at once and nothing
+    // needs fonts.
     const char *name = std::getenv("DISPLAY");
     if (name && *name)
         FcInit();
@@ -775,23 +769,25 @@ Display *OpenDisplayInTime(ServerFacts &facts)
         // answered while fontconfig read is taken.
         const long long left = std::max(0LL, deadline - NowMilliseconds());
         const timespec wait = {time_t(left / 1000), long(left % 1000) * 1000000};
-        const int ready = ppoll(&answer, 1, &wait, EndingSignalsOpen());
-        if (ready > 0 || (ready < 0 && errno != EINTR) || EndingSignalCame() || left == 0)
+        const int ready = ppoll(&answer, 1, &wait, nullptr);
+        if (ready > 0 || (ready < 0 && errno != EINTR) || left == 0)
             break;
     }
     close(done[0]);
     Display *display;
+    bool leftBehind;
     {
         const std::lock_guard<std::mutex> guard(handover.lock);
         handover.abandoned = true;
+        leftBehind = !handover.given;
         display = handover.display;
         facts = handover.facts;
         handover.display = nullptr;
     }
-    if (display && EndingSignalCame()) {
-        XCloseDisplay(display);
-        display = nullptr;
-    }
+    // A thread still connecting is left behind: the process must not end
+    // through exit() while it may be inside Xlib.
+    if (leftBehind)
+        NoteThreadLeftBehind();
     return display;
 }
 
@@ -806,17 +802,23 @@ bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAn
     ServerFacts facts = {};
     Display *const display = OpenDisplayInTime(facts);
     if (display == nullptr) {
-        // An ending signal while connecting ends the box, not just this try.
-        if (EndingSignalCame()) {
-            answer = AnswerNone;
-            return true;
-        }
+        // The terminal box may take over: it ends by its own rule.
+        EndAtOnce(false);
         return false;
     }
     Box box = {};
     box.display = display;
     answer = RunBox(box, facts, caption, text, buttons);
+    // An answer is owed now: an ending signal waits until it is written.
+    if (answer != AnswerNone)
+        EndAtOnce(false);
+    // No round trip on the way out (XCloseDisplay's XSync would be one): a
+    // stalled server must not hold back the answer. What the box made goes
+    // with the connection, which the process's end closes; the window goes
+    // first.
     CloseBox(box);
-    XCloseDisplay(display);
+    XFlush(display);
+    openDisplay = display;
+    EndAtOnce(false);
     return true;
 }

@@ -466,6 +466,46 @@ case $name in
     [ -s "$work/err" ] && fail "SIG$1: something on standard error"
     ;;
 
+  stalled-signal)
+    # stalled-signal shown|making SIGNAL: with the X server stopped (a remote
+    # display whose network went quiet), an ending signal still ends the
+    # tool at once: no answer, status 0, nothing on standard error. While the
+    # box is made, fontconfig without its caches holds it up long enough to
+    # stop the server between the connection and the window.
+    start_xvfb
+    phase=$1 signal=$2
+    if [ "$phase" = making ]; then
+      mkdir "$work/fontcache"
+      cat >"$work/fonts.conf" <<CONF_END
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><dir>/usr/share/fonts</dir><cachedir>$work/fontcache</cachedir></fontconfig>
+CONF_END
+      FONTCONFIG_FILE=$work/fonts.conf env --default-signal=INT,QUIT "$askyn" Stalled while made. \
+        >"$work/out" 2>"$work/err" &
+      tool_pid=$!
+      # Connected: the tool holds a socket, the server's.
+      for _ in $(seq 200); do
+        ls -l "/proc/$tool_pid/fd" 2>/dev/null | grep -q socket: && break
+        sleep 0.005
+      done
+      ls -l "/proc/$tool_pid/fd" 2>/dev/null | grep -q socket: || fail "the tool never connected"
+      [ -z "$(xdotool search --classname askyn 2>/dev/null)" ] || fail "the box was up before the fonts were read"
+    else
+      env --default-signal=INT,QUIT "$askyn" Stalled while shown. >"$work/out" 2>"$work/err" &
+      tool_pid=$!
+      find_box askyn
+    fi
+    kill -STOP "$xvfb_pid" || fail "could not stop the X server"
+    sleep 0.2
+    running || fail "the tool ended before the signal"
+    kill -s "$signal" "$tool_pid" || fail "kill -s $signal"
+    wait_exit 1
+    kill -CONT "$xvfb_pid"
+    expect_output none
+    [ -s "$work/err" ] && fail "SIG$signal with the server stopped: something on standard error"
+    ;;
+
   slow-fonts-signal)
     # fontconfig without its caches reads every font before the box can be
     # laid out (a few tenths of a second): a SIGTERM then, before any window
