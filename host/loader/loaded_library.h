@@ -29,3 +29,13 @@ template <class Function> bool FindFunction(void *library, const char *name, Fun
 #define LOADED_FIND(name)                                                                                    \
     if (!FindFunction(library, #name, lib::name))                                                            \
         return false;
+
+// Inside a function that returns bool: soname opened and every function of
+// the list FUNCTIONS found in it, or false.
+#define LOADED_LIBRARY(soname, FUNCTIONS)                                                                   \
+    {                                                                                                        \
+        void *library = OpenLibrary(soname);                                                                 \
+        if (!library)                                                                                        \
+            return false;                                                                                    \
+        FUNCTIONS(LOADED_FIND)                                                                               \
+    }

@@ -20,6 +20,8 @@
 #include "ending_signals.h"
 #include "narrow_text.h"
 #include "text_layout.h"
+#include "box_labels.h"
+#include "box_state.h"
 #include "tty_buttons.h"
 #include "tty_charset.h"
 #include "tty_keys.h"
@@ -47,8 +49,8 @@ void NoteSuspend(int)
 
 struct Session {
     int fd;
-    bool yesNo;
-    int selected;
+    BoxState state;
+    BoxLabels labels; // English, as the button line is
     termios cooked;
     termios raw;
     std::string screen; // what goes above the buttons, for a redraw
@@ -58,11 +60,6 @@ struct Session {
     bool catchesSuspend;
     struct sigaction suspendBefore;
 };
-
-bool Ended()
-{
-    return EndingSignalCame();
-}
 
 // Waits until fd is ready for events, a signal comes or timeout (null: none)
 // passes. True when it is ready. A wait that fails, or a descriptor that is
@@ -129,7 +126,7 @@ bool TakeTerminal(Session &s)
         if (errno != EWOULDBLOCK && errno != EINTR)
             return true; // no locks here: go on without
         ppoll(nullptr, 0, &retry, &s.waiting);
-        if (Ended())
+        if (EndingSignalCame())
             return false;
     }
     return true;
@@ -179,7 +176,7 @@ std::string Compose(int fd, const char *caption, const char *text)
 bool WriteAll(Session &s, const std::string &bytes)
 {
     std::size_t done = 0;
-    while (done < bytes.size() && !Ended()) {
+    while (done < bytes.size() && !EndingSignalCame()) {
         const ssize_t wrote = write(s.fd, bytes.data() + done, bytes.size() - done);
         if (wrote > 0) {
             done += std::size_t(wrote);
@@ -194,7 +191,7 @@ bool WriteAll(Session &s, const std::string &bytes)
 
 void DrawButtons(Session &s)
 {
-    WriteAll(s, "\r\033[K" + ButtonLine(s.yesNo, s.selected));
+    WriteAll(s, "\r\033[K" + ButtonLine(s.state.buttons == ButtonsYesNo, s.state.focus));
 }
 
 void CatchSuspend(Session &s)
@@ -249,11 +246,11 @@ void Suspend(Session &s)
     // Here after SIGCONT.
     sigprocmask(SIG_BLOCK, &suspend, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
-    if (Ended())
+    if (EndingSignalCame())
         return;
     tcsetattr(s.fd, TCSANOW, &s.raw);
     tcflush(s.fd, TCIFLUSH);
-    WriteAll(s, s.screen + ButtonLine(s.yesNo, s.selected));
+    WriteAll(s, s.screen + ButtonLine(s.state.buttons == ButtonsYesNo, s.state.focus));
 }
 
 termios RawMode(const termios &cooked)
@@ -275,13 +272,19 @@ bool TakeKeys(Session &s, unsigned char *pending, std::size_t &have, bool comple
     bool answered = false;
     std::size_t at = 0;
     while (at < have && !answered) {
-        const Key key = ParseKey(pending + at, have - at, complete);
+        const TerminalKey key = ParseKey(pending + at, have - at, complete);
         if (key.length == 0)
             break;
         at += key.length;
-        const int was = s.selected;
-        answered = ApplyKey(s.selected, s.yesNo, key.action, answer);
-        if (!answered && s.selected != was)
+        if (key.endOfInput) {
+            answer = AnswerNone;
+            answered = true;
+            break;
+        }
+        const int was = s.state.focus;
+        answer = FollowKey(s.state, MeaningOfKey(key.key, s.state.buttons, s.labels));
+        answered = answer != AnswerNone;
+        if (!answered && s.state.focus != was)
             DrawButtons(s);
     }
     std::memmove(pending, pending + at, have - at);
@@ -293,7 +296,7 @@ BoxAnswer ReadAnswer(Session &s)
 {
     unsigned char pending[64];
     std::size_t have = 0;
-    while (!Ended()) {
+    while (!EndingSignalCame()) {
         if (suspendCame) {
             Suspend(s);
             have = 0;
@@ -301,7 +304,7 @@ BoxAnswer ReadAnswer(Session &s)
         }
         const timespec escapeWait = {0, EscapeWaitNanoseconds};
         const bool ready = Wait(s, POLLIN, have > 0 ? &escapeWait : nullptr);
-        if (Ended() || suspendCame)
+        if (EndingSignalCame() || suspendCame)
             continue;
         BoxAnswer answer = AnswerNone;
         bool answered;
@@ -323,7 +326,7 @@ BoxAnswer ReadAnswer(Session &s)
             answered = TakeKeys(s, pending, have, have == sizeof pending, answer);
         }
         // A key and an ending signal in one go: the signal wins.
-        if (answered && !Ended())
+        if (answered && !EndingSignalCame())
             return answer;
     }
     return AnswerNone;
@@ -364,23 +367,23 @@ BoxAnswer ShowTerminalBox(const char *caption, const char *text, BoxButtons butt
     if (s.fd < 0)
         return AnswerNone;
     s.waiting = *EndingSignalsOpen();
-    s.yesNo = buttons == ButtonsYesNo;
-    s.selected = 0;
+    s.state = StartState(buttons);
+    s.labels = LabelsFor("", buttons);
     CatchSuspend(s);
     BoxAnswer answer = AnswerNone;
     if (TakeTerminal(s) && tcgetattr(s.fd, &s.cooked) == 0) {
         s.screen = Compose(s.fd, caption, text);
         s.raw = RawMode(s.cooked);
-        if (!Ended() && tcsetattr(s.fd, TCSANOW, &s.raw) == 0) {
+        if (!EndingSignalCame() && tcsetattr(s.fd, TCSANOW, &s.raw) == 0) {
             // Keys typed before the question was shown do not answer it.
             tcflush(s.fd, TCIFLUSH);
-            if (WriteAll(s, s.screen + ButtonLine(s.yesNo, s.selected)))
+            if (WriteAll(s, s.screen + ButtonLine(s.state.buttons == ButtonsYesNo, s.state.focus)))
                 answer = ReadAnswer(s);
             FinishLine(s);
             tcsetattr(s.fd, TCSANOW, &s.cooked);
         }
     }
-    if (Ended())
+    if (EndingSignalCame())
         answer = AnswerNone;
     // Closing it lets the next box on this terminal go on.
     close(s.fd);

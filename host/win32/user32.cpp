@@ -1,7 +1,6 @@
 #include <windows.h>
 
-#include "tty_box.h"
-#include "x11_box.h"
+#include "which_box.h"
 
 namespace {
 
@@ -35,8 +34,5 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
     const BoxButtons buttons = (type & MB_TYPEMASK) == MB_YESNO ? ButtonsYesNo : ButtonsOk;
     text = text ? text : "";
     caption = caption ? caption : "";
-    BoxAnswer answer = AnswerNone;
-    if (!ShowX11Box(caption, text, buttons, answer))
-        answer = ShowTerminalBox(caption, text, buttons);
-    return AnswerCode(answer);
+    return AnswerCode(ShowBox(caption, text, buttons));
 }

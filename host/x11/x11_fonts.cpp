@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "x11_primary_font.h"
-#include "x11_runs.h"
+#include "text_runs.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <X11/Xft/Xft.h>
 
 #include "x11_fonts.h"
-#include "x11_geometry.h"
-#include "x11_labels.h"
+#include "box_geometry.h"
+#include "box_labels.h"
 
 // Draws a button's label centred in place, its underlined character
 // underlined, in the box's fonts with their fallbacks.

@@ -1,19 +1,11 @@
 #include "x11_metrics.h"
 
-#include <cstdlib>
-
 int MeasureLabel(BoxFonts &fonts, const std::u32string &label)
 {
     int width = 0;
     for (char32_t ch : label)
         width += GlyphFor(fonts, ch).advance;
     return width;
-}
-
-BoxLabels LabelsFromEnvironment(BoxButtons buttons)
-{
-    return LabelsFor(MessagesLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")),
-                     buttons);
 }
 
 BoxMetrics MeasureBox(BoxFonts &fonts, const BoxRect &monitor, double dpi, BoxButtons buttons,

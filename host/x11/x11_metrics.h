@@ -4,8 +4,8 @@
 
 #include "box.h"
 #include "x11_fonts.h"
-#include "x11_geometry.h"
-#include "x11_labels.h"
+#include "box_geometry.h"
+#include "box_labels.h"
 #include "x11_primary_font.h"
 
 // The box's fonts and measurements on a display, for the box and for the
@@ -17,7 +17,3 @@ int MeasureLabel(BoxFonts &fonts, const std::u32string &label);
 // What PlaceBox needs, on the monitor at dpi, for buttons with these labels.
 BoxMetrics MeasureBox(BoxFonts &fonts, const BoxRect &monitor, double dpi, BoxButtons buttons,
                       const BoxLabels &labels);
-
-// The labels for the locale of this process's environment: the one choice
-// the box and the probe both make.
-BoxLabels LabelsFromEnvironment(BoxButtons buttons);

@@ -43,21 +43,12 @@ void PaintRounded(Display *display, Drawable canvas, Picture target, const Rgb &
 }
 
 // The same shape without XRender, for a screen that does not blend: in the
-// colormap's nearest colour, its corners cut at half coverage.
-void PaintRoundedPlain(Display *display, Drawable canvas, const Rgb &colour, const BoxRect &place, int radius)
+// palette's colour (the colormap's nearest, or black or white), its corners
+// cut at half coverage.
+void PaintRoundedPlain(Display *display, Drawable canvas, unsigned long pixel, const BoxRect &place, int radius)
 {
     if (place.width <= 0 || place.height <= 0)
         return;
-    XColor cell = {};
-    cell.red = static_cast<unsigned short>(colour.r * 257);
-    cell.green = static_cast<unsigned short>(colour.g * 257);
-    cell.blue = static_cast<unsigned short>(colour.b * 257);
-    // The cell is the display's until the box disconnects. Where none is
-    // left, black or white.
-    const int screen = DefaultScreen(display);
-    const unsigned long pixel = XAllocColor(display, DefaultColormap(display, screen), &cell) ? cell.pixel
-                                : NearerWhite(colour)                                      ? WhitePixel(display, screen)
-                                                                                           : BlackPixel(display, screen);
     const std::vector<unsigned char> coverage = RoundedCoverage(place.width, place.height, radius);
     const unsigned width = unsigned(place.width), height = unsigned(place.height);
     const unsigned stride = (width + 7) / 8;
@@ -88,30 +79,31 @@ void PaintRoundedPlain(Display *display, Drawable canvas, const Rgb &colour, con
     XFreePixmap(display, shape);
 }
 
-void Paint(Display *display, Drawable canvas, Picture target, const Rgb &colour, const BoxRect &place, int radius)
+void Paint(Display *display, Drawable canvas, Picture target, const X11Palette &palette, LookColour colour,
+           const BoxRect &place, int radius)
 {
     if (target != None)
-        PaintRounded(display, canvas, target, colour, place, radius);
+        PaintRounded(display, canvas, target, RgbOf(colour), place, radius);
     else
-        PaintRoundedPlain(display, canvas, colour, place, radius);
+        PaintRoundedPlain(display, canvas, palette.colours[colour].pixel, place, radius);
 }
 
 } // namespace
 
 void PaintButton(Display *display, Drawable canvas, Picture target, const BoxRect &place, const ButtonState &state,
-                 double scale)
+                 double scale, const X11Palette &palette)
 {
     const ButtonShape shape = ShapeOfButton(scale);
     const ButtonLook look = LookOfButton(state);
     if (state.focused) {
         const int gap = shape.ringGap, out = shape.ringGap + shape.ringWidth;
-        Paint(display, canvas, target, lookFocusRing,
+        Paint(display, canvas, target, palette, ColourFocusRing,
               {place.x - out, place.y - out, place.width + 2 * out, place.height + 2 * out}, shape.radius + out);
-        Paint(display, canvas, target, lookBackground,
+        Paint(display, canvas, target, palette, ColourBackground,
               {place.x - gap, place.y - gap, place.width + 2 * gap, place.height + 2 * gap}, shape.radius + gap);
     }
-    Paint(display, canvas, target, look.edge, place, shape.radius);
+    Paint(display, canvas, target, palette, look.edge, place, shape.radius);
     const int e = shape.edge;
-    Paint(display, canvas, target, look.face, {place.x + e, place.y + e, place.width - 2 * e, place.height - 2 * e},
+    Paint(display, canvas, target, palette, look.face, {place.x + e, place.y + e, place.width - 2 * e, place.height - 2 * e},
           shape.radius - e);
 }

@@ -6,9 +6,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
-#include "x11_libraries.h"
+#include "dialog_libraries.h"
 
-#include "x11_runs.h"
+#include "text_runs.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "box_labels.h"
+#include "box_state.h"
 #include "tty_keys.h"
 
 namespace {
@@ -25,14 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const bool yesNo = data[0] & 1;
     const bool complete = data[0] & 2;
-    const int count = yesNo ? 2 : 1;
-    int selected = (data[0] >> 2) % count;
+    const BoxButtons buttons = yesNo ? ButtonsYesNo : ButtonsOk;
+    BoxState state = StartState(buttons);
+    state.focus = (data[0] >> 2) % state.count;
+    const BoxLabels labels = LabelsFor("", buttons);
     const unsigned char *bytes = data + 1;
     const std::size_t have = size - 1;
 
     std::size_t at = 0;
     while (at < have) {
-        const Key key = ParseKey(bytes + at, have - at, complete);
+        const TerminalKey key = ParseKey(bytes + at, have - at, complete);
         if (key.length > have - at)
             std::abort();
         if (key.length == 0) {
@@ -42,16 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         // Waiting must not change a key that was whole already.
         if (!complete) {
-            const Key later = ParseKey(bytes + at, have - at, true);
-            if (later.action != key.action || later.length != key.length)
+            const TerminalKey later = ParseKey(bytes + at, have - at, true);
+            if (later.key.kind != key.key.kind || later.key.typed != key.key.typed ||
+                later.endOfInput != key.endOfInput || later.length != key.length)
                 std::abort();
         }
-        // An answer these buttons cannot give, so that one left unset shows.
-        BoxAnswer answer = yesNo ? AnswerOk : AnswerYes;
-        const bool answered = ApplyKey(selected, yesNo, key.action, answer);
-        if (selected < 0 || selected >= count)
+        const BoxAnswer answer = key.endOfInput ? AnswerNone : FollowKey(state, MeaningOfKey(key.key, buttons, labels));
+        if (state.focus < 0 || state.focus >= state.count)
             std::abort();
-        if (answered && !IsAnswerOf(yesNo, answer))
+        if (!IsAnswerOf(yesNo, answer))
             std::abort();
         // The box would end here; the parser has no state, so read on.
         at += key.length;

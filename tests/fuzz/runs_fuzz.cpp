@@ -12,13 +12,13 @@
 
 #include "narrow_text.h"
 #include "text_layout.h"
-#include "x11_libraries.h"
-#include "x11_runs.h"
+#include "dialog_libraries.h"
+#include "text_runs.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // The tools load FriBidi and HarfBuzz themselves; so does this.
-    if (!LoadBoxLibraries())
+    if (!LoadDialogLibraries())
         std::abort();
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include "x11_keys.h"
-#include "x11_labels.h"
+#include "box_labels.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "x11_look.h"
+#include "box_look.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ std::string Describe(const ButtonState &s)
 
 TEST(Look, AllTextHasContrastOfAtLeast4_5)
 {
-    EXPECT_GE(ContrastRatio(lookInk, lookBackground), 4.5) << "the box's text";
+    EXPECT_GE(ContrastRatio(RgbOf(ColourInk), RgbOf(ColourBackground)), 4.5) << "the box's text";
     for (const ButtonState &s : AllStates()) {
         const ButtonLook look = LookOfButton(s);
-        EXPECT_GE(ContrastRatio(look.ink, look.face), 4.5) << Describe(s);
+        EXPECT_GE(ContrastRatio(RgbOf(look.ink), RgbOf(look.face)), 4.5) << Describe(s);
     }
 }
 
@@ -35,26 +35,41 @@ TEST(Look, ButtonsAndTheFocusRingStandOutInGreyScale)
 {
     // WCAG asks 3:1 of the parts of a control one must see; the ratio is of
     // luminance alone, so it holds without colour.
-    EXPECT_GE(ContrastRatio(lookFocusRing, lookBackground), 3.0) << "focus ring";
+    EXPECT_GE(ContrastRatio(RgbOf(ColourFocusRing), RgbOf(ColourBackground)), 3.0) << "focus ring";
     for (const ButtonState &s : AllStates()) {
         const ButtonLook look = LookOfButton(s);
-        EXPECT_GE(ContrastRatio(look.edge, lookBackground), 3.0) << "edge of " << Describe(s);
+        EXPECT_GE(ContrastRatio(RgbOf(look.edge), RgbOf(ColourBackground)), 3.0) << "edge of " << Describe(s);
     }
     // The accent marks the default button by more than its hue.
-    EXPECT_GE(ContrastRatio(LookOfButton({true, false, false, false}).face,
-                            LookOfButton({false, false, false, false}).face),
+    EXPECT_GE(ContrastRatio(RgbOf(LookOfButton({true, false, false, false}).face),
+                            RgbOf(LookOfButton({false, false, false, false}).face)),
               3.0);
 }
 
 TEST(Look, HoverAndPressShowInGreyScale)
 {
     for (bool isDefault : {false, true}) {
-        const Rgb rest = LookOfButton({isDefault, false, false, false}).face;
-        const Rgb hover = LookOfButton({isDefault, false, true, false}).face;
-        const Rgb press = LookOfButton({isDefault, false, true, true}).face;
+        const Rgb rest = RgbOf(LookOfButton({isDefault, false, false, false}).face);
+        const Rgb hover = RgbOf(LookOfButton({isDefault, false, true, false}).face);
+        const Rgb press = RgbOf(LookOfButton({isDefault, false, true, true}).face);
         EXPECT_GE(ContrastRatio(rest, hover), 1.1) << isDefault;
         EXPECT_GE(ContrastRatio(hover, press), 1.1) << isDefault;
     }
+}
+
+// A colour a full colormap cannot give is stood in for by black or white:
+// the one of the two that keeps the box's text readable.
+TEST(Look, EveryColourHasAReadableStandIn)
+{
+    for (int c = 0; c < LookColourCount; ++c) {
+        const Rgb colour = RgbOf(LookColour(c));
+        const Rgb standIn = NearerWhite(colour) ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+        const Rgb other = NearerWhite(colour) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+        EXPECT_LE(ContrastRatio(colour, standIn), ContrastRatio(colour, other)) << "colour " << c;
+    }
+    // Text on the background and on the accent stays readable in stand-ins.
+    EXPECT_NE(NearerWhite(RgbOf(ColourInk)), NearerWhite(RgbOf(ColourBackground)));
+    EXPECT_NE(NearerWhite(RgbOf(ColourAccentInk)), NearerWhite(RgbOf(ColourAccentFace)));
 }
 
 TEST(Look, ContrastRatioIsWcags)
@@ -69,10 +84,13 @@ TEST(Look, ContrastRatioIsWcags)
 TEST(Look, ShapeScalesWithTheDpi)
 {
     const ButtonShape at96 = ShapeOfButton(1), at192 = ShapeOfButton(2);
-    EXPECT_EQ(at96.radius, 6);
-    EXPECT_EQ(at96.edge, 1);
-    EXPECT_EQ(at192.radius, 12);
+    // Twice the dpi, twice every part: the box looks the same, only sharper.
+    EXPECT_EQ(at192.radius, 2 * at96.radius);
+    EXPECT_EQ(at192.edge, 2 * at96.edge);
+    EXPECT_EQ(at192.ringGap, 2 * at96.ringGap);
     EXPECT_EQ(at192.ringWidth, 2 * at96.ringWidth);
+    // The edge is inside the rounding, so the corners stay round.
+    EXPECT_LT(at96.edge, at96.radius);
     // A tiny scale still draws an edge and a ring.
     EXPECT_GE(ShapeOfButton(0.1).edge, 1);
     EXPECT_GE(ShapeOfButton(0.1).ringWidth, 1);

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "x11_geometry.h"
+#include "box_geometry.h"
+#include "box_monitor.h"
 
 namespace {
 

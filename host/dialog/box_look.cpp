@@ -1,16 +1,19 @@
-#include "x11_look.h"
-
-#include "x11_geometry.h"
+#include "box_look.h"
 
 #include <algorithm>
 #include <cmath>
 
-// Light greys with a blue accent, as the desktops' own dialogs have now.
-const Rgb lookBackground = {0xf2, 0xf2, 0xf2};
-const Rgb lookInk = {0x1f, 0x1f, 0x1f};
-const Rgb lookFocusRing = {0x26, 0x26, 0x26};
+#include "box_geometry.h"
 
 namespace {
+
+// Light greys with a blue accent, as the desktops' own dialogs have now; in
+// the order of LookColour.
+const Rgb colours[LookColourCount] = {
+    {0xf2, 0xf2, 0xf2}, {0x1f, 0x1f, 0x1f}, {0x26, 0x26, 0x26}, {0x1c, 0x62, 0xc4}, {0x17, 0x55, 0xaa},
+    {0x12, 0x46, 0x8c}, {0x10, 0x3e, 0x7c}, {0xff, 0xff, 0xff}, {0xfc, 0xfc, 0xfc}, {0xe6, 0xe6, 0xe6},
+    {0xd0, 0xd0, 0xd0}, {0x80, 0x80, 0x80},
+};
 
 const Rgb white = {0xff, 0xff, 0xff};
 
@@ -27,14 +30,21 @@ double Luminance(const Rgb &c)
 
 } // namespace
 
+Rgb RgbOf(LookColour colour)
+{
+    return colours[colour];
+}
+
 ButtonLook LookOfButton(const ButtonState &s)
 {
     if (s.isDefault) {
-        const Rgb face = s.pressed ? Rgb{0x12, 0x46, 0x8c} : s.hovered ? Rgb{0x17, 0x55, 0xaa} : Rgb{0x1c, 0x62, 0xc4};
-        return {face, {0x10, 0x3e, 0x7c}, white};
+        const LookColour face = s.pressed   ? ColourAccentFacePressed
+                                : s.hovered ? ColourAccentFaceHovered
+                                            : ColourAccentFace;
+        return {face, ColourAccentEdge, ColourAccentInk};
     }
-    const Rgb face = s.pressed ? Rgb{0xd0, 0xd0, 0xd0} : s.hovered ? Rgb{0xe6, 0xe6, 0xe6} : Rgb{0xfc, 0xfc, 0xfc};
-    return {face, {0x80, 0x80, 0x80}, lookInk};
+    const LookColour face = s.pressed ? ColourFacePressed : s.hovered ? ColourFaceHovered : ColourFace;
+    return {face, ColourEdge, ColourInk};
 }
 
 double ContrastRatio(const Rgb &a, const Rgb &b)

@@ -1,8 +1,8 @@
-#include "x11_runs.h"
+#include "text_runs.h"
 
 #include <algorithm>
 
-#include "x11_libraries.h"
+#include "dialog_libraries.h"
 
 namespace {
 

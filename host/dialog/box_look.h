@@ -4,18 +4,31 @@
 
 // How the box looks: its colours, the shape of its buttons and the coverage
 // of their rounded corners. Pure, so that the unit tables can hold the
-// colours to their contrast and the X11 code only paints what this says.
+// colours to their contrast and a window system only paints what this says.
 
 struct Rgb {
     unsigned char r, g, b;
 };
 
-// The window's background and its text.
-extern const Rgb lookBackground;
-extern const Rgb lookInk;
-// The ring around the focused button: dark on the light background, so that
-// it reads without colour too.
-extern const Rgb lookFocusRing;
+// Every colour the box is drawn in, so that a box can have them all ready
+// (allocated once, where a colormap needs that) before it draws.
+enum LookColour {
+    ColourBackground, // the window's
+    ColourInk,        // the text's, and a plain button's label
+    ColourFocusRing,  // dark on the light background, so that it reads without colour too
+    ColourAccentFace, // the default button's face: at rest, under the pointer, held down
+    ColourAccentFaceHovered,
+    ColourAccentFacePressed,
+    ColourAccentEdge,
+    ColourAccentInk,
+    ColourFace, // any other button's
+    ColourFaceHovered,
+    ColourFacePressed,
+    ColourEdge,
+    LookColourCount
+};
+
+Rgb RgbOf(LookColour colour);
 
 struct ButtonState {
     bool isDefault; // the accent marks it
@@ -25,7 +38,7 @@ struct ButtonState {
 };
 
 struct ButtonLook {
-    Rgb face, edge, ink;
+    LookColour face, edge, ink;
 };
 
 ButtonLook LookOfButton(const ButtonState &state);

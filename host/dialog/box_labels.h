@@ -28,6 +28,10 @@ std::string MessagesLocale(const char *lcAll, const char *lcMessages, const char
 // words of its own here.
 BoxLabels LabelsFor(const std::string &locale, BoxButtons buttons);
 
+// The labels for the locale of this process's environment: the one choice
+// every box and the tests' probe make.
+BoxLabels LabelsFromEnvironment(BoxButtons buttons);
+
 // A label in the resource notation of Windows: "&" before the underlined
 // character, "&&" for an "&" itself.
 BoxLabel ParseLabel(const char *marked);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "narrow_text.h"
-#include "x11_runs.h"
+#include "text_runs.h"
 
 namespace {
 

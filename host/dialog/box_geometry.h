@@ -1,26 +1,10 @@
 #pragma once
 
 #include "box.h"
+#include "box_rect.h"
 
 // Where everything of the box goes, from what was measured: pure, so that the
 // box, the unit tables and the end-to-end probe compute the same numbers.
-
-struct BoxRect {
-    int x, y, width, height;
-};
-
-// A monitor as the server reports it.
-struct BoxMonitor {
-    BoxRect place; // on the root window
-    bool primary;
-};
-
-// Where the box goes: the part of the screen of the monitor under the
-// pointer, else of the primary one, else of the first; the whole screen when
-// no monitor lies on it. Monitors may overlap (clones) or stick out of the
-// screen; one of no size is skipped.
-BoxRect ChooseMonitor(const BoxMonitor *monitors, int count, bool pointerKnown, int pointerX, int pointerY,
-                      const BoxRect &screen);
 
 // What the box measures before it lays itself out.
 struct BoxMetrics {
@@ -59,6 +43,9 @@ void PlaceButtons(const BoxMetrics &metrics, int windowWidth, int windowHeight, 
 // The natural box in a window that a window manager made width x height:
 // the content centred in it, never pushed off the top left.
 BoxGeometry CentreInWindow(const BoxGeometry &natural, int width, int height);
+
+// The button at x, y in the window, or -1: the one hit test of the buttons.
+int ButtonAt(const BoxGeometry &geometry, int x, int y);
 
 // pixels at 96 dpi, at scale (dpi / 96): never less than one.
 int Scaled(double scale, int pixels);

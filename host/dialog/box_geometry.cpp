@@ -1,4 +1,4 @@
-#include "x11_geometry.h"
+#include "box_geometry.h"
 
 #include <algorithm>
 
@@ -49,45 +49,11 @@ int RowWidth(const BoxMetrics &m)
     return count * ButtonWidth(m) + (count - 1) * Gap(m);
 }
 
-BoxRect Intersection(const BoxRect &a, const BoxRect &b)
-{
-    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
-bool Contains(const BoxRect &r, int x, int y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
 
 int Scaled(double scale, int pixels)
 {
     return std::max(1, int(pixels * scale + 0.5));
-}
-
-BoxRect ChooseMonitor(const BoxMonitor *monitors, int count, bool pointerKnown, int pointerX, int pointerY,
-                      const BoxRect &screen)
-{
-    int underPointer = -1, primary = -1, first = -1;
-    for (int i = 0; i < count; ++i) {
-        const BoxRect seen = Intersection(monitors[i].place, screen);
-        if (seen.width == 0 || seen.height == 0)
-            continue;
-        if (first < 0)
-            first = i;
-        if (monitors[i].primary && primary < 0)
-            primary = i;
-        // Of clones under the pointer, the primary one: it is the one the
-        // user looks at.
-        if (pointerKnown && Contains(seen, pointerX, pointerY) &&
-            (underPointer < 0 || (monitors[i].primary && !monitors[underPointer].primary)))
-            underPointer = i;
-    }
-    const int chosen = underPointer >= 0 ? underPointer : primary >= 0 ? primary : first;
-    return chosen >= 0 ? Intersection(monitors[chosen].place, screen) : screen;
 }
 
 int BoxButtonCount(BoxButtons buttons)
@@ -145,4 +111,12 @@ BoxGeometry CentreInWindow(const BoxGeometry &natural, int width, int height)
         g.buttons[i].y += dy;
     }
     return g;
+}
+
+int ButtonAt(const BoxGeometry &g, int x, int y)
+{
+    for (int i = 0; i < g.buttonCount; ++i)
+        if (RectHolds(g.buttons[i], x, y))
+            return i;
+    return -1;
 }

@@ -1,4 +1,4 @@
-#include "x11_unseen.h"
+#include "unseen_text.h"
 
 std::u32string DropUnseenZeroWidth(const std::u32string &text, std::size_t maxRun, CharAdvance measure,
                                    void *context)

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "narrow_text.h"
-#include "x11_unseen.h"
+#include "unseen_text.h"
 
 namespace {
 

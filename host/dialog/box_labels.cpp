@@ -1,5 +1,6 @@
-#include "x11_labels.h"
+#include "box_labels.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "narrow_text.h"
@@ -90,4 +91,10 @@ BoxLabels LabelsFor(const std::string &locale, BoxButtons buttons)
     if (buttons == ButtonsYesNo)
         return {2, {ParseLabel(w.yes), ParseLabel(w.no)}};
     return {1, {ParseLabel(w.ok), {U"", -1}}};
+}
+
+BoxLabels LabelsFromEnvironment(BoxButtons buttons)
+{
+    return LabelsFor(MessagesLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")),
+                     buttons);
 }

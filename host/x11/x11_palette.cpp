@@ -1,0 +1,29 @@
+#include "x11_palette.h"
+
+bool AllocatePalette(Display *display, int screen, X11Palette &palette)
+{
+    Visual *visual = DefaultVisual(display, screen);
+    const Colormap colormap = DefaultColormap(display, screen);
+    for (; palette.allocated < LookColourCount; ++palette.allocated) {
+        const Rgb c = RgbOf(LookColour(palette.allocated));
+        const XRenderColor value = {static_cast<unsigned short>(c.r * 257), static_cast<unsigned short>(c.g * 257),
+                                    static_cast<unsigned short>(c.b * 257), 0xffff};
+        XftColor &colour = palette.colours[palette.allocated];
+        if (XftColorAllocValue(display, visual, colormap, &value, &colour))
+            continue;
+        const unsigned short level = NearerWhite(c) ? 0xffff : 0;
+        const XRenderColor blackOrWhite = {level, level, level, 0xffff};
+        if (!XftColorAllocValue(display, visual, colormap, &blackOrWhite, &colour))
+            return false;
+    }
+    return true;
+}
+
+void FreePalette(Display *display, int screen, X11Palette &palette)
+{
+    Visual *visual = DefaultVisual(display, screen);
+    const Colormap colormap = DefaultColormap(display, screen);
+    for (int i = 0; i < palette.allocated; ++i)
+        XftColorFree(display, visual, colormap, &palette.colours[i]);
+    palette.allocated = 0;
+}

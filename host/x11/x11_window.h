@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include <X11/Xlib.h>
+
+#include "box_rect.h"
+#include "x11_server.h"
+
+// What the box tells window managers, and asks of them.
+
+// The title (UTF-8), the class named after the tool, a fixed size at place,
+// input wanted, a dialog that answers pings and takes a close as an answer.
+void SetWindowProperties(Display *display, Window window, const ServerFacts &server, const BoxRect &place,
+                         const std::string &title);
+
+// Raises the window and gives it the focus, asking a window manager that is
+// there as well: one may refuse a plain focus change.
+void ActivateWindow(Display *display, int screen, Window window, const ServerFacts &server);
+
+// Answers a window manager's ping, which it sends to see the box is alive.
+void AnswerPing(Display *display, int screen, XClientMessageEvent &message);
