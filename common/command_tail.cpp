@@ -1,5 +1,7 @@
 #include "command_tail.h"
 
+#include "skip_program_name.h"
+
 #include <windows.h>
 
 static int IsAnsiLeadByte(unsigned char byte)

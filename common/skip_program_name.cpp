@@ -1,4 +1,4 @@
-#include "command_tail.h"
+#include "skip_program_name.h"
 
 const char *SkipProgramName(const char *commandLine, LeadByteTest isLeadByte)
 {

@@ -14,11 +14,6 @@ std::size_t MeasuredPerLine(int maxWidth)
     return 4 * (std::size_t(maxWidth > 0 ? maxWidth : 0) + 1);
 }
 
-bool IsBlank(char32_t ch)
-{
-    return ch == U' ' || ch == U'\t';
-}
-
 TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLines, MeasureChar width,
                     void *context)
 {
@@ -50,19 +45,19 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
         bool wrapped = false;
         while (i < n && text[i] != U'\n') {
             const char32_t ch = text[i];
-            if (measured == limit && !IsBlank(ch)) {
+            if (measured == limit && !IsBreakBlank(ch)) {
                 // Nothing more can show on this line: it ends here.
                 wrapped = true;
                 break;
             }
-            if (IsBlank(ch)) {
-                if (i == begin || !IsBlank(text[i - 1])) {
+            if (IsBreakBlank(ch)) {
+                if (i == begin || !IsBreakBlank(text[i - 1])) {
                     breakAt = i;
                     breakX = wordEndX;
                 }
                 if (measured == limit) {
                     // Blanks at the end of a full line are dropped anyway.
-                    while (i < n && IsBlank(text[i]))
+                    while (i < n && IsBreakBlank(text[i]))
                         ++i;
                     resumeAt = i;
                     continue;
@@ -117,7 +112,7 @@ TextLine MakeRoomForEllipsis(const std::u32string &text, TextLine line, int maxW
         x += width(text, i, x, context);
         if (x + ellipsisWidth > maxWidth)
             break;
-        if (!IsBlank(text[i])) {
+        if (!IsBreakBlank(text[i])) {
             out.end = i + 1;
             out.width = x;
         }
@@ -193,4 +188,9 @@ TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, Meas
         }
     }
     return layout;
+}
+
+bool IsBreakBlank(char32_t ch)
+{
+    return ch == U' ' || ch == U'\t';
 }

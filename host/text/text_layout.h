@@ -25,6 +25,10 @@ enum TabsAs { TabsAsBlanks, TabsKept };
 // controlShownAs, or dropped when that is 0.
 std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs, TabsAs tabs = TabsAsBlanks);
 
+// Whether a line may break at ch, the blank dropped at the break: a space or
+// a tab. (No other white space: a no-break space holds its words together.)
+bool IsBreakBlank(char32_t ch);
+
 // How far a tab at x goes: to the next multiple of stop after x (a full stop
 // from a stop), at least one unit; stop is at least one.
 int TabAdvance(int x, int stop);

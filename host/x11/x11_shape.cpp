@@ -17,9 +17,11 @@ namespace {
 // no more than its pieces the box shows.
 const std::size_t MaxShapedWord = 64;
 
-bool IsBlank(char32_t ch)
+// Where a word measured in one piece ends: where a line may break, or a
+// line end.
+bool EndsShapedWord(char32_t ch)
 {
-    return ch == U' ' || ch == U'\t' || ch == U'\n';
+    return IsBreakBlank(ch) || ch == U'\n';
 }
 
 // The HarfBuzz font on the FreeType face of fonts[font], or null. The face
@@ -112,7 +114,7 @@ int Pixels(long value26)
 void MeasureWord(BoxShaper &shaper, const std::u32string &text, std::size_t at)
 {
     std::size_t end = at;
-    while (end < text.size() && end - at < MaxShapedWord && !IsBlank(text[end]))
+    while (end < text.size() && end - at < MaxShapedWord && !EndsShapedWord(text[end]))
         ++end;
     const char32_t *word = text.data() + at;
     const std::size_t length = end - at;
@@ -297,7 +299,7 @@ int MeasureShaped(const std::u32string &text, std::size_t at, int x, void *conte
     const char32_t ch = text[at];
     if (ch == U'\t')
         return TabAdvance(x, shaper.tabStop);
-    if (IsBlank(ch))
+    if (EndsShapedWord(ch))
         return GlyphFor(*shaper.fonts, ch).advance;
     if (shaper.text != &text || shaper.advances.size() != text.size()) {
         shaper.text = &text;

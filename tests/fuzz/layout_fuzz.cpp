@@ -43,11 +43,6 @@ int CountedWidth(const std::u32string &text, std::size_t at, int x, void *contex
     return WidthOf(text[at], x, widths);
 }
 
-bool IsBlank(char32_t ch)
-{
-    return ch == U' ' || ch == U'\t';
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -88,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (text[i] == U'\n')
                 std::abort();
             width += WidthOf(text[i], width, widths);
-            if (!IsBlank(text[i]))
+            if (!IsBreakBlank(text[i]))
                 shown.push_back(i);
         }
         if (line.width != width)
@@ -113,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // ones, blanks and line ends aside; all of them unless clipped.
     std::vector<std::size_t> visible;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsBlank(text[i]) && text[i] != U'\n')
+        if (!IsBreakBlank(text[i]) && text[i] != U'\n')
             visible.push_back(i);
     }
     if (shown.size() > visible.size() || !std::equal(shown.begin(), shown.end(), visible.begin()))

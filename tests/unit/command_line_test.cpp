@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command_line.h"
-#include "command_tail.h"
+#include "skip_program_name.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "command_tail.h"
+#include "skip_program_name.h"
 
 namespace {
 

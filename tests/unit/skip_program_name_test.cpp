@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command_tail.h"
+#include "skip_program_name.h"
 
 namespace {
 
@@ -36,9 +36,9 @@ void PrintTo(const TailCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class TailRule : public testing::TestWithParam<TailCase> {};
+class SkippedName : public testing::TestWithParam<TailCase> {};
 
-TEST_P(TailRule, SkipsTheProgramNameInPlace)
+TEST_P(SkippedName, SkipsTheProgramNameInPlace)
 {
     const TailCase &c = GetParam();
     const char *tail = SkipProgramName(c.line, c.leadBytes);
@@ -69,7 +69,7 @@ const TailCase singleByteCases[] = {
     {"backslash before a quote is no escape", "\"C:\\dir\\\" rest", "rest", NoLeadBytes},
     {"leading blanks before the name are the name's end", " askyn Hi", "askyn Hi", NoLeadBytes},
 };
-INSTANTIATE_TEST_SUITE_P(SingleByte, TailRule, testing::ValuesIn(singleByteCases));
+INSTANTIATE_TEST_SUITE_P(SingleByte, SkippedName, testing::ValuesIn(singleByteCases));
 
 const TailCase doubleByteCases[] = {
     // 0x81 0x22 is one character in a lead-byte set that allows that trail:
@@ -86,9 +86,9 @@ const TailCase doubleByteCases[] = {
     {"quote alone then lead byte at the end", "\"\x81", "", GbkLeadBytes},
     {"lead byte then quote at the end", "\"a\x81\"", "", GbkLeadBytes},
 };
-INSTANTIATE_TEST_SUITE_P(DoubleByte, TailRule, testing::ValuesIn(doubleByteCases));
+INSTANTIATE_TEST_SUITE_P(DoubleByte, SkippedName, testing::ValuesIn(doubleByteCases));
 
-TEST(TailRuleBounds, LeadByteBeforeTheEndNeverReadsPastTheBuffer)
+TEST(SkipProgramNameBounds, LeadByteBeforeTheEndNeverReadsPastTheBuffer)
 {
     // Exactly as long as the line: a read past the NUL lands outside it, which
     // the sanitized build reports.
