@@ -77,6 +77,18 @@ expect_output() {
   return 0
 }
 
+# cacheless_fonts: $work/fonts.conf, a fontconfig configuration with an empty
+# cache, so that the tool reads every font before it can lay the box out (a
+# few tenths of a second).
+cacheless_fonts() {
+  mkdir "$work/fontcache"
+  cat >"$work/fonts.conf" <<CONF_END
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><dir>/usr/share/fonts</dir><cachedir>$work/fontcache</cachedir></fontconfig>
+CONF_END
+}
+
 # The middle of a button, where the box's own geometry puts it in a window of
 # the box's real size; "outside" is a point on no button.
 button_point() {
@@ -475,12 +487,7 @@ case $name in
     start_xvfb
     phase=$1 signal=$2
     if [ "$phase" = making ]; then
-      mkdir "$work/fontcache"
-      cat >"$work/fonts.conf" <<CONF_END
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig><dir>/usr/share/fonts</dir><cachedir>$work/fontcache</cachedir></fontconfig>
-CONF_END
+      cacheless_fonts
       FONTCONFIG_FILE=$work/fonts.conf env --default-signal=INT,QUIT "$askyn" Stalled while made. \
         >"$work/out" 2>"$work/err" &
       tool_pid=$!
@@ -512,12 +519,7 @@ CONF_END
     # is there, ends the tool with status 0, no output and nothing on
     # standard error.
     start_xvfb
-    mkdir "$work/fontcache"
-    cat >"$work/fonts.conf" <<CONF_END
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig><dir>/usr/share/fonts</dir><cachedir>$work/fontcache</cachedir></fontconfig>
-CONF_END
+    cacheless_fonts
     FONTCONFIG_FILE=$work/fonts.conf "$askyn" Signal me while the fonts load. >"$work/out" 2>"$work/err" &
     tool_pid=$!
     sleep 0.1
