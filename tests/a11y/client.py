@@ -7,6 +7,8 @@
     client.py activate TOOL READY     touches READY once it listens, then sees
                                       TOOL's window activated and its Yes or OK
                                       focused
+    client.py properties TOOL         every object's properties, read one by one
+                                      and all at once, agree; no other name is one
     client.py find TOOL               the box is on the bus
     client.py absent TOOL             the registry lists no TOOL
 
@@ -18,6 +20,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import Gio, GLib
 
 CAPTION = "Сообщение"
 
@@ -146,6 +149,90 @@ def tree(tool, text, places_file):
               "%s's extents in the window and on the screen disagree" % b.name)
 
 
+# The properties each interface has, as readers ask for them by name.
+PROPERTIES = {
+    "org.a11y.atspi.Accessible": {"Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId"},
+    "org.a11y.atspi.Application": {"ToolkitName", "Version", "AtspiVersion", "Id"},
+    "org.a11y.atspi.Component": set(),
+    "org.a11y.atspi.Action": {"NActions"},
+    "org.a11y.atspi.Text": {"CharacterCount", "CaretOffset"},
+}
+UNKNOWN_PROPERTY = "org.freedesktop.DBus.Error.UnknownProperty"
+
+
+def call(bus, name, path, interface, method, args, reply):
+    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply),
+                         Gio.DBusCallFlags.NONE, 5000, None)
+
+
+def get(bus, name, path, interface, prop):
+    """The property's value as a variant, or the name of the error."""
+    try:
+        reply = call(bus, name, path, "org.freedesktop.DBus.Properties", "Get",
+                     GLib.Variant("(ss)", (interface, prop)), "(v)")
+    except GLib.Error as error:
+        return Gio.DBusError.get_remote_error(error) or error.message
+    return reply.get_child_value(0).get_variant()
+
+
+def get_all(bus, name, path, interface):
+    reply = call(bus, name, path, "org.freedesktop.DBus.Properties", "GetAll",
+                 GLib.Variant("(s)", (interface,)), "(a{sv})")
+    entries = reply.get_child_value(0)
+    found = {}
+    for i in range(entries.n_children()):
+        entry = entries.get_child_value(i)
+        key = entry.get_child_value(0).get_string()
+        check(key not in found, "%s %s: GetAll gives %s twice" % (path, interface, key))
+        found[key] = entry.get_child_value(1).get_variant()
+    return found
+
+
+def properties(tool):
+    find(tool)
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, "(s)").unpack()[0]
+    flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+    bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+    accessible = "org.a11y.atspi.Accessible"
+    apps = call(bus, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", accessible, "GetChildren",
+                None, "(a(so))").unpack()[0]
+    boxes = [app for app in apps if get(bus, app[0], app[1], accessible, "Name") == GLib.Variant("s", tool)]
+    check(len(boxes) == 1, "%d applications of the registry are named %s" % (len(boxes), tool))
+    name, root = boxes[0]
+
+    paths, seen = [root], 0
+    while seen < len(paths):
+        children = call(bus, name, paths[seen], accessible, "GetChildren", None, "(a(so))").unpack()[0]
+        paths.extend(path for _, path in children)
+        seen += 1
+    check(len(paths) == (5 if tool == "askyn" else 4), "the objects are %s" % paths)
+
+    everything = set().union(*PROPERTIES.values())
+    for path in paths:
+        has = call(bus, name, path, accessible, "GetInterfaces", None, "(as)").unpack()[0]
+        for interface, want in PROPERTIES.items():
+            if interface not in has:
+                want = set()
+            all_at_once = get_all(bus, name, path, interface)
+            check(set(all_at_once) == want, "%s %s: GetAll gives %s, not %s" %
+                  (path, interface, sorted(all_at_once), sorted(want)))
+            for prop, value in all_at_once.items():
+                one = get(bus, name, path, interface, prop)
+                check(isinstance(one, GLib.Variant) and one.equal(value),
+                      "%s %s: Get %s gives %s, GetAll %s" % (path, interface, prop, one, value))
+            # Any other name is no property here, however close to one:
+            # another interface's, one with a real one's first letter, or a
+            # real one's in lower case, longer or shorter.
+            others = set(everything)
+            for prop in everything:
+                others |= {prop[0] + "one", prop + "s", prop.lower(), prop[:-1]}
+            for prop in sorted(others - want):
+                one = get(bus, name, path, interface, prop)
+                check(isinstance(one, str) and one == UNKNOWN_PROPERTY, "%s %s: Get %s gives %s, not %s" %
+                      (path, interface, prop, one, UNKNOWN_PROPERTY))
+
+
 def focus(tool, label):
     find(tool)
     seen = []
@@ -221,6 +308,8 @@ def main():
         click(sys.argv[2], sys.argv[3])
     elif what == "activate":
         activate(sys.argv[2], sys.argv[3])
+    elif what == "properties":
+        properties(sys.argv[2])
     elif what == "find":
         find(sys.argv[2])
     elif what == "absent":

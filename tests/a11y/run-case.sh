@@ -109,6 +109,17 @@ case $name in
     ended
     expect none
     ;;
+  properties.askyn | properties.tellok)
+    # Every property of every object, read by name and all at once.
+    tool=${name#properties.}
+    start_bus on
+    start "$tool" "$text"
+    find_box "$tool"
+    client properties "$tool" || fail "the properties"
+    xdotool key Escape Tab Return
+    ended
+    expect none
+    ;;
   focus)
     # The reader sees the focus move with a key, then the box answers from
     # the key as before.
