@@ -248,7 +248,9 @@ std::string A11yTextRange(const std::u32string &text, int start, int end)
 
 namespace {
 
-bool IsBlank(char32_t ch)
+// Unicode's white space that parts words and sentences: the blanks, tab and
+// line feed, the no-break, typographic and ideographic spaces.
+bool IsWhiteSpace(char32_t ch)
 {
     return ch == U' ' || ch == U'\t' || ch == U'\n' || ch == U'\u00a0' || (ch >= U'\u2000' && ch <= U'\u200a') ||
            ch == U'\u202f' || ch == U'\u205f' || ch == U'\u3000';
@@ -260,12 +262,12 @@ bool EndsSentence(char32_t ch)
            ch == U'\uff1f';
 }
 
-// The position just after the sentence that the blanks before at end, or
-// 0 when none ends there.
+// The position just after the sentence that the white space before at ends,
+// or 0 when none ends there.
 std::size_t SentenceEndBefore(const std::u32string &text, std::size_t at)
 {
     std::size_t i = at;
-    while (i > 0 && IsBlank(text[i - 1]) && text[i - 1] != U'\n')
+    while (i > 0 && IsWhiteSpace(text[i - 1]) && text[i - 1] != U'\n')
         --i;
     if (i > 0 && text[i - 1] == U'\n')
         return i;
@@ -278,13 +280,13 @@ bool IsBoundary(const std::u32string &text, std::size_t i, int piece)
     const char32_t before = text[i - 1], here = text[i];
     switch (piece) {
     case PieceWordStart:
-        return !IsBlank(here) && IsBlank(before);
+        return !IsWhiteSpace(here) && IsWhiteSpace(before);
     case PieceWordEnd:
-        return IsBlank(here) && !IsBlank(before);
+        return IsWhiteSpace(here) && !IsWhiteSpace(before);
     case PieceSentenceStart:
-        return !IsBlank(here) && SentenceEndBefore(text, i) != 0;
+        return !IsWhiteSpace(here) && SentenceEndBefore(text, i) != 0;
     case PieceSentenceEnd:
-        return EndsSentence(before) && IsBlank(here);
+        return EndsSentence(before) && IsWhiteSpace(here);
     case PieceLineStart:
         return before == U'\n';
     case PieceLineEnd:
