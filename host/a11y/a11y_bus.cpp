@@ -488,19 +488,19 @@ bool Component(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter 
     const A11yNow now = Now(a11y);
     if ((std::strcmp(member, "GetExtents") == 0 || std::strcmp(member, "GetPosition") == 0) &&
         lib::dbus_message_get_args(call, &error, DBUS_TYPE_UINT32, &coordinates, DBUS_TYPE_INVALID)) {
-        const A11yRect r = A11yExtents(a11y.view, now, node, coordinates);
+        const BoxRect r = A11yExtents(a11y.view, now, node, coordinates);
         const int values[4] = {r.x, r.y, r.width, r.height};
         AppendInts(&out, values, member[3] == 'E' ? 4 : 2);
     } else if (std::strcmp(member, "GetSize") == 0) {
-        const A11yRect r = A11yExtents(a11y.view, now, node, 1);
+        const BoxRect r = A11yExtents(a11y.view, now, node, 1);
         const int values[2] = {r.width, r.height};
         AppendInts(&out, values, 2);
     } else if ((std::strcmp(member, "Contains") == 0 || std::strcmp(member, "GetAccessibleAtPoint") == 0) &&
                lib::dbus_message_get_args(call, &error, DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_UINT32,
                                           &coordinates, DBUS_TYPE_INVALID)) {
-        const A11yRect r = A11yExtents(a11y.view, now, node, coordinates);
+        const BoxRect r = A11yExtents(a11y.view, now, node, coordinates);
         if (member[0] == 'C')
-            AppendBool(&out, x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+            AppendBool(&out, RectHolds(r, x, y));
         else
             AppendNode(a11y, &out, A11yNodeAtPoint(a11y.view, now, node, x, y, coordinates));
     } else if (std::strcmp(member, "GetLayer") == 0) {

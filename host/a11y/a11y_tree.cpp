@@ -37,11 +37,6 @@ bool IsButton(int node)
     return node >= NodeFirstButton;
 }
 
-bool Inside(const A11yRect &r, int x, int y)
-{
-    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
 } // namespace
 
 std::string A11yPath(int node)
@@ -198,9 +193,9 @@ bool A11yHas(int node, const char *interface)
     return false;
 }
 
-A11yRect A11yExtents(const A11yView &view, const A11yNow &now, int node, std::uint32_t coordinates)
+BoxRect A11yExtents(const A11yView &view, const A11yNow &now, int node, std::uint32_t coordinates)
 {
-    A11yRect r = {0, 0, 0, 0};
+    BoxRect r = {0, 0, 0, 0};
     if (node == NodeWindow)
         r = {0, 0, view.width, view.height};
     else if (node == NodeLabel)
@@ -223,11 +218,11 @@ int A11yNodeAtPoint(const A11yView &view, const A11yNow &now, int node, int x, i
 {
     for (int i = 0; i < A11yChildCount(view, node); ++i) {
         const int child = A11yChild(view, node, i);
-        A11yRect r = A11yExtents(view, now, child, coordinates);
+        BoxRect r = A11yExtents(view, now, child, coordinates);
         // Children of the window are given in its coordinates under "parent".
         if (coordinates == 2 && node == NodeApplication)
             r = A11yExtents(view, now, child, 0);
-        if (Inside(r, x, y))
+        if (RectHolds(r, x, y))
             return child;
     }
     return NodeNone;

@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "box_rect.h"
+
 // What assistive technology is told about the box: the objects, their roles,
 // names, states and places, worked out from what the box shows. Pure, so that
 // the tables test it; a11y_bus.cpp only puts the answers on the bus.
-
-struct A11yRect {
-    int x, y, width, height;
-};
 
 // The box as the screen reader sees it.
 struct A11yView {
@@ -20,8 +18,8 @@ struct A11yView {
     int buttonCount;
     std::string labels[2]; // UTF-8, as the buttons show them
     int width, height;     // of the window
-    A11yRect textBlock;    // in the window
-    A11yRect buttons[2];   // in the window
+    BoxRect textBlock;    // in the window
+    BoxRect buttons[2];   // in the window
 };
 
 // What the box is doing now.
@@ -60,7 +58,7 @@ bool A11yHas(int node, const char *interface);
 
 // Where a node is, in AT-SPI's coordinate types: 0 the screen, 1 the
 // window, 2 the parent. The application has no place: all zero.
-A11yRect A11yExtents(const A11yView &view, const A11yNow &now, int node, std::uint32_t coordinates);
+BoxRect A11yExtents(const A11yView &view, const A11yNow &now, int node, std::uint32_t coordinates);
 
 // The node at a point (NodeNone for none): the deepest child of node
 // that holds it.

@@ -163,12 +163,10 @@ A11yView ViewOf(const Box &box)
     view.buttonCount = box.state.count;
     view.width = box.geometry.window.width;
     view.height = box.geometry.window.height;
-    const BoxRect &text = box.geometry.text;
-    view.textBlock = {text.x, text.y, text.width, text.height};
+    view.textBlock = box.geometry.text;
     for (int i = 0; i < box.state.count; ++i) {
-        const BoxRect &b = box.geometry.buttons[i];
         view.labels[i] = TextToUtf8(box.labels.labels[i].text);
-        view.buttons[i] = {b.x, b.y, b.width, b.height};
+        view.buttons[i] = box.geometry.buttons[i];
     }
     return view;
 }

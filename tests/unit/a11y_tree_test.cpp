@@ -178,7 +178,7 @@ struct ExtentsCase {
     const char *name;
     int node;
     std::uint32_t coordinates; // 0 screen, 1 window, 2 parent
-    A11yRect expected;
+    BoxRect expected;
 };
 
 void PrintTo(const ExtentsCase &c, std::ostream *os)
@@ -191,7 +191,7 @@ class Extents : public testing::TestWithParam<ExtentsCase> {};
 TEST_P(Extents, PutTheObjectsWhereTheyAreDrawn)
 {
     const ExtentsCase &c = GetParam();
-    const A11yRect r = A11yExtents(Question(), shownAt100x50, c.node, c.coordinates);
+    const BoxRect r = A11yExtents(Question(), shownAt100x50, c.node, c.coordinates);
     EXPECT_EQ(r.x, c.expected.x);
     EXPECT_EQ(r.y, c.expected.y);
     EXPECT_EQ(r.width, c.expected.width);
