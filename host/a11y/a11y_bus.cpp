@@ -1,97 +1,16 @@
-// The box on the AT-SPI bus, through libdbus, which is loaded only when a
-// session bus is there to ask whether assistive technology is on, and let go
-// again when it is off: the tools do not depend on it.
+// The box on the AT-SPI bus, through libdbus (a11y_dbus.h).
 #include "a11y.h"
 
 #include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
 
-#include <dbus/dbus.h>
+#include "a11y_dbus.h"
 
 namespace {
-
-// The libdbus entry points the box uses, found in the library at run time.
-// Only declarations are taken from its header: the tools are not linked
-// against it.
-#define DBUS_FUNCTIONS(F)                                                                                    \
-    F(dbus_error_init)                                                                                       \
-    F(dbus_error_free)                                                                                       \
-    F(dbus_connection_open_private)                                                                          \
-    F(dbus_connection_close)                                                                                 \
-    F(dbus_connection_unref)                                                                                 \
-    F(dbus_connection_set_exit_on_disconnect)                                                                \
-    F(dbus_connection_send)                                                                                  \
-    F(dbus_connection_send_with_reply)                                                                       \
-    F(dbus_connection_send_with_reply_and_block)                                                             \
-    F(dbus_connection_read_write)                                                                            \
-    F(dbus_connection_dispatch)                                                                              \
-    F(dbus_connection_get_unix_fd)                                                                           \
-    F(dbus_connection_get_is_connected)                                                                      \
-    F(dbus_connection_has_messages_to_send)                                                                  \
-    F(dbus_connection_register_fallback)                                                                     \
-    F(dbus_bus_register)                                                                                     \
-    F(dbus_bus_get_unique_name)                                                                              \
-    F(dbus_pending_call_set_notify)                                                                          \
-    F(dbus_pending_call_steal_reply)                                                                         \
-    F(dbus_pending_call_unref)                                                                               \
-    F(dbus_message_new_method_call)                                                                          \
-    F(dbus_message_new_method_return)                                                                        \
-    F(dbus_message_new_error)                                                                                \
-    F(dbus_message_new_signal)                                                                               \
-    F(dbus_message_unref)                                                                                    \
-    F(dbus_message_get_type)                                                                                 \
-    F(dbus_message_get_path)                                                                                 \
-    F(dbus_message_get_interface)                                                                            \
-    F(dbus_message_get_member)                                                                               \
-    F(dbus_message_get_args)                                                                                 \
-    F(dbus_message_append_args)                                                                              \
-    F(dbus_message_iter_init)                                                                                \
-    F(dbus_message_iter_init_append)                                                                         \
-    F(dbus_message_iter_open_container)                                                                      \
-    F(dbus_message_iter_close_container)                                                                     \
-    F(dbus_message_iter_append_basic)                                                                        \
-    F(dbus_message_iter_get_arg_type)                                                                        \
-    F(dbus_message_iter_recurse)                                                                             \
-    F(dbus_message_iter_next)                                                                                \
-    F(dbus_message_iter_get_basic)                                                                           \
-    F(dbus_shutdown)
-
-namespace lib {
-#define DECLARE(name) decltype(&::name) name;
-DBUS_FUNCTIONS(DECLARE)
-#undef DECLARE
-} // namespace lib
-
-void *library;
-
-bool LoadDbus()
-{
-    library = dlopen("libdbus-1.so.3", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return false;
-#define LOAD(name)                                                                                           \
-    lib::name = reinterpret_cast<decltype(lib::name)>(dlsym(library, #name));                               \
-    if (!lib::name)                                                                                          \
-        return false;
-    DBUS_FUNCTIONS(LOAD)
-#undef LOAD
-    return true;
-}
-
-void UnloadDbus()
-{
-    if (!library)
-        return;
-    if (lib::dbus_shutdown)
-        lib::dbus_shutdown();
-    dlclose(library);
-    library = nullptr;
-}
 
 const char nullPath[] = "/org/a11y/atspi/null";
 const char propertiesInterface[] = "org.freedesktop.DBus.Properties";
@@ -221,9 +140,6 @@ void Join(std::string session, std::string rootBus, int done)
         bus = nullptr;
     }
     close(done);
-    // Off: nothing of the library stays in the process.
-    if (!bus)
-        UnloadDbus();
 }
 
 } // namespace

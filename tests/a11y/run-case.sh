@@ -165,12 +165,14 @@ case $name in
     ;;
   off)
     # The bus is there, assistive technology is not on: the box makes no
-    # connection to it and keeps no D-Bus library.
+    # connection to it, and of asking keeps only libdbus, loaded for good:
+    # the thread that asked has ended.
     start_bus off
     start askyn "$text"
     find_box askyn
     sleep 1 # time for a connection the box should not make
-    grep -q libdbus "/proc/$tool_pid/maps" && fail "libdbus stays mapped"
+    threads=$(find "/proc/$tool_pid/task" -mindepth 1 -maxdepth 1 | wc -l)
+    [ "$threads" -eq 1 ] || fail "$threads threads, wanted only the box's own"
     sockets=$(find "/proc/$tool_pid/fd" -lname 'socket:*' | wc -l)
     [ "$sockets" -eq 1 ] || fail "$sockets sockets open, wanted only the display's"
     client absent askyn || fail "the registry lists the box"
