@@ -8,7 +8,7 @@
 
 // What assistive technology is told about the box: the objects, their roles,
 // names, states and places, worked out from what the box shows. Pure, so that
-// the tables test it; a11y_bus.cpp only puts the answers on the bus.
+// the tables test it; a11y_answers.cpp only puts the answers on the bus.
 
 // The box as the screen reader sees it.
 struct A11yView {

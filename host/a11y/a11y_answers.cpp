@@ -1,14 +1,8 @@
-// The box on the AT-SPI bus, through libdbus (a11y_dbus.h).
-#include "a11y.h"
+// Readers' calls on the box's objects, and the events the box sends them.
+#include "a11y_answers.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <system_error>
-#include <thread>
-#include <unistd.h>
-
-#include "a11y_dbus.h"
 
 namespace {
 
@@ -19,146 +13,6 @@ const char applicationInterface[] = "org.a11y.atspi.Application";
 const char componentInterface[] = "org.a11y.atspi.Component";
 const char actionInterface[] = "org.a11y.atspi.Action";
 const char textInterface[] = "org.a11y.atspi.Text";
-
-// A call on the connection thread may wait this long; the box does not wait
-// for that thread.
-const int CallMilliseconds = 2000;
-
-// ---- Joining, on a thread of its own --------------------------------------
-
-DBusConnection *Open(const char *address)
-{
-    DBusError error;
-    lib::dbus_error_init(&error);
-    DBusConnection *connection = lib::dbus_connection_open_private(address, &error);
-    lib::dbus_error_free(&error);
-    if (!connection)
-        return nullptr;
-    // A bus that goes away must not end the box.
-    lib::dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    if (!lib::dbus_bus_register(connection, &error)) {
-        lib::dbus_error_free(&error);
-        lib::dbus_connection_close(connection);
-        lib::dbus_connection_unref(connection);
-        return nullptr;
-    }
-    return connection;
-}
-
-void Drop(DBusConnection *connection)
-{
-    lib::dbus_connection_close(connection);
-    lib::dbus_connection_unref(connection);
-}
-
-// The reply to a method of org.a11y.Bus's /org/a11y/bus, or null.
-DBusMessage *AskBusLauncher(DBusConnection *session, const char *interface, const char *method, const char *argument)
-{
-    DBusMessage *call = lib::dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", interface, method);
-    if (!call)
-        return nullptr;
-    if (argument)
-        lib::dbus_message_append_args(call, DBUS_TYPE_STRING, &argument, DBUS_TYPE_INVALID);
-    DBusError error;
-    lib::dbus_error_init(&error);
-    DBusMessage *reply = lib::dbus_connection_send_with_reply_and_block(session, call, CallMilliseconds, &error);
-    lib::dbus_error_free(&error);
-    lib::dbus_message_unref(call);
-    return reply;
-}
-
-// Whether org.a11y.Status says a screen reader or other assistive
-// technology is on: the rule GTK and Qt follow.
-bool AssistiveTechnologyOn(DBusConnection *session)
-{
-    DBusMessage *reply = AskBusLauncher(session, propertiesInterface, "GetAll", "org.a11y.Status");
-    if (!reply)
-        return false;
-    bool on = false;
-    DBusMessageIter all, entry;
-    if (lib::dbus_message_iter_init(reply, &all) && lib::dbus_message_iter_get_arg_type(&all) == DBUS_TYPE_ARRAY) {
-        lib::dbus_message_iter_recurse(&all, &entry);
-        while (lib::dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_DICT_ENTRY) {
-            DBusMessageIter pair, value;
-            lib::dbus_message_iter_recurse(&entry, &pair);
-            const char *name = nullptr;
-            if (lib::dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_STRING)
-                lib::dbus_message_iter_get_basic(&pair, &name);
-            lib::dbus_message_iter_next(&pair);
-            if (name && lib::dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_VARIANT) {
-                lib::dbus_message_iter_recurse(&pair, &value);
-                dbus_bool_t flag = FALSE;
-                if (lib::dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_BOOLEAN)
-                    lib::dbus_message_iter_get_basic(&value, &flag);
-                if (flag && (std::strcmp(name, "IsEnabled") == 0 || std::strcmp(name, "ScreenReaderEnabled") == 0))
-                    on = true;
-            }
-            lib::dbus_message_iter_next(&entry);
-        }
-    }
-    lib::dbus_message_unref(reply);
-    return on;
-}
-
-// The accessibility bus's address from the session bus, or empty.
-std::string AskAddress(DBusConnection *session)
-{
-    DBusMessage *reply = AskBusLauncher(session, "org.a11y.Bus", "GetAddress", nullptr);
-    if (!reply)
-        return std::string();
-    DBusError error;
-    lib::dbus_error_init(&error);
-    const char *address = nullptr;
-    std::string found;
-    if (lib::dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID) && address)
-        found = address;
-    lib::dbus_error_free(&error);
-    lib::dbus_message_unref(reply);
-    return found;
-}
-
-// The accessibility bus, when assistive technology is on; null otherwise.
-DBusConnection *JoinIfOn(const std::string &session, const std::string &rootBus)
-{
-    DBusConnection *sessionBus = Open(session.c_str());
-    if (!sessionBus)
-        return nullptr;
-    std::string address;
-    if (AssistiveTechnologyOn(sessionBus))
-        address = rootBus.empty() ? AskAddress(sessionBus) : rootBus;
-    Drop(sessionBus);
-    return address.empty() ? nullptr : Open(address.c_str());
-}
-
-void Join(std::string session, std::string rootBus, int done)
-{
-    DBusConnection *bus = nullptr;
-    if (LoadDbus())
-        bus = JoinIfOn(session, rootBus);
-    if (write(done, &bus, sizeof bus) != ssize_t(sizeof bus) && bus) {
-        Drop(bus);
-        bus = nullptr;
-    }
-    close(done);
-}
-
-} // namespace
-
-struct A11y {
-    A11yView view;
-    A11yNow now;   // what readers have been told
-    A11yNow shown; // what the box is doing
-    A11yWhere where;
-    void *context;
-    int joining; // the connection thread's pipe, until it has written
-    DBusConnection *bus;
-    std::string socketName, socketPath; // where the registry embedded the box
-    int clicked;                        // the button pressed through the bus, or -1
-};
-
-namespace {
-
-// ---- Answering readers ----------------------------------------------------
 
 void AppendString(DBusMessageIter *iter, const std::string &value)
 {
@@ -195,14 +49,6 @@ void AppendReference(DBusMessageIter *iter, const std::string &name, const std::
     lib::dbus_message_iter_close_container(iter, &pair);
 }
 
-void AppendNode(A11y &a11y, DBusMessageIter *iter, int node)
-{
-    if (node == NodeNone)
-        AppendReference(iter, "", nullPath);
-    else
-        AppendReference(iter, lib::dbus_bus_get_unique_name(a11y.bus), A11yPath(node));
-}
-
 void AppendParent(A11y &a11y, DBusMessageIter *iter, int node)
 {
     if (node == NodeApplication) {
@@ -212,7 +58,7 @@ void AppendParent(A11y &a11y, DBusMessageIter *iter, int node)
             AppendReference(iter, a11y.socketName, a11y.socketPath);
         return;
     }
-    AppendNode(a11y, iter, A11yParent(node));
+    A11yAppendObject(a11y, iter, A11yParent(node));
 }
 
 // A rectangle as (iiii), or its corner or size as (ii).
@@ -343,12 +189,12 @@ bool Accessible(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter
     dbus_int32_t index = 0;
     if (std::strcmp(member, "GetChildAtIndex") == 0 &&
         lib::dbus_message_get_args(call, &error, DBUS_TYPE_INT32, &index, DBUS_TYPE_INVALID)) {
-        AppendNode(a11y, &out, A11yChild(a11y.view, node, index));
+        A11yAppendObject(a11y, &out, A11yChild(a11y.view, node, index));
     } else if (std::strcmp(member, "GetChildren") == 0) {
         DBusMessageIter children;
         lib::dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "(so)", &children);
         for (int i = 0; i < A11yChildCount(a11y.view, node); ++i)
-            AppendNode(a11y, &children, A11yChild(a11y.view, node, i));
+            A11yAppendObject(a11y, &children, A11yChild(a11y.view, node, i));
         lib::dbus_message_iter_close_container(&out, &children);
     } else if (std::strcmp(member, "GetIndexInParent") == 0) {
         AppendInt(&out, A11yIndexInParent(node));
@@ -372,7 +218,7 @@ bool Accessible(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter
         lib::dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "{ss}", &attributes);
         lib::dbus_message_iter_close_container(&out, &attributes);
     } else if (std::strcmp(member, "GetApplication") == 0) {
-        AppendNode(a11y, &out, NodeApplication);
+        A11yAppendObject(a11y, &out, NodeApplication);
     } else if (std::strcmp(member, "GetInterfaces") == 0) {
         DBusMessageIter names;
         lib::dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "s", &names);
@@ -418,7 +264,7 @@ bool Component(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter 
         if (member[0] == 'C')
             AppendBool(&out, RectHolds(r, x, y));
         else
-            AppendNode(a11y, &out, A11yNodeAtPoint(a11y.view, now, node, x, y, coordinates));
+            A11yAppendObject(a11y, &out, A11yNodeAtPoint(a11y.view, now, node, x, y, coordinates));
     } else if (std::strcmp(member, "GetLayer") == 0) {
         AppendUnsigned(&out, node == NodeWindow ? 7 : 3); // a window, a widget
     } else if (std::strcmp(member, "GetMDIZOrder") == 0) {
@@ -523,7 +369,46 @@ DBusMessage *Answer(A11y &a11y, DBusMessage *call, int node, const char *interfa
     return reply;
 }
 
-DBusHandlerResult OnMessage(DBusConnection *, DBusMessage *call, void *data)
+// An event of node's, as AT-SPI's signals carry one: a detail, two numbers,
+// a value and no properties.
+void Emit(A11y &a11y, int node, const char *interface, const char *member, const char *detail, int detail1)
+{
+    DBusMessage *signal = lib::dbus_message_new_signal(A11yPath(node).c_str(), interface, member);
+    if (!signal)
+        return;
+    DBusMessageIter out, variant, properties;
+    lib::dbus_message_iter_init_append(signal, &out);
+    AppendString(&out, detail);
+    AppendInt(&out, detail1);
+    AppendInt(&out, 0);
+    lib::dbus_message_iter_open_container(&out, DBUS_TYPE_VARIANT, "i", &variant);
+    AppendInt(&variant, 0);
+    lib::dbus_message_iter_close_container(&out, &variant);
+    lib::dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "{sv}", &properties);
+    lib::dbus_message_iter_close_container(&out, &properties);
+    lib::dbus_connection_send(a11y.bus, signal, nullptr);
+    lib::dbus_message_unref(signal);
+}
+
+void FocusEvents(A11y &a11y, int button, bool focused)
+{
+    const int node = NodeFirstButton + button;
+    Emit(a11y, node, "org.a11y.atspi.Event.Object", "StateChanged", "focused", focused ? 1 : 0);
+    if (focused)
+        Emit(a11y, node, "org.a11y.atspi.Event.Focus", "Focus", "", 0);
+}
+
+} // namespace
+
+void A11yAppendObject(A11y &a11y, DBusMessageIter *iter, int node)
+{
+    if (node == NodeNone)
+        AppendReference(iter, "", nullPath);
+    else
+        AppendReference(iter, lib::dbus_bus_get_unique_name(a11y.bus), A11yPath(node));
+}
+
+DBusHandlerResult A11yAnswerCall(DBusConnection *, DBusMessage *call, void *data)
 {
     A11y &a11y = *static_cast<A11y *>(data);
     if (lib::dbus_message_get_type(call) != DBUS_MESSAGE_TYPE_METHOD_CALL)
@@ -554,37 +439,7 @@ DBusHandlerResult OnMessage(DBusConnection *, DBusMessage *call, void *data)
     return DBUS_HANDLER_RESULT_HANDLED;
 }
 
-// ---- Telling readers ------------------------------------------------------
-
-void Emit(A11y &a11y, int node, const char *interface, const char *member, const char *detail, int detail1)
-{
-    DBusMessage *signal = lib::dbus_message_new_signal(A11yPath(node).c_str(), interface, member);
-    if (!signal)
-        return;
-    DBusMessageIter out, variant, properties;
-    lib::dbus_message_iter_init_append(signal, &out);
-    AppendString(&out, detail);
-    AppendInt(&out, detail1);
-    AppendInt(&out, 0);
-    lib::dbus_message_iter_open_container(&out, DBUS_TYPE_VARIANT, "i", &variant);
-    AppendInt(&variant, 0);
-    lib::dbus_message_iter_close_container(&out, &variant);
-    lib::dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "{sv}", &properties);
-    lib::dbus_message_iter_close_container(&out, &properties);
-    lib::dbus_connection_send(a11y.bus, signal, nullptr);
-    lib::dbus_message_unref(signal);
-}
-
-void FocusEvents(A11y &a11y, int button, bool focused)
-{
-    const int node = NodeFirstButton + button;
-    Emit(a11y, node, "org.a11y.atspi.Event.Object", "StateChanged", "focused", focused ? 1 : 0);
-    if (focused)
-        Emit(a11y, node, "org.a11y.atspi.Event.Focus", "Focus", "", 0);
-}
-
-// Tells what changed between what readers know and what the box does.
-void Tell(A11y &a11y)
+void A11yTell(A11y &a11y)
 {
     const A11yNow was = a11y.now;
     const A11yNow is = a11y.shown;
@@ -602,173 +457,17 @@ void Tell(A11y &a11y)
     }
 }
 
-void OnEmbedded(DBusPendingCall *pending, void *data)
-{
-    A11y &a11y = *static_cast<A11y *>(data);
-    DBusMessage *reply = lib::dbus_pending_call_steal_reply(pending);
-    lib::dbus_pending_call_unref(pending);
-    if (!reply)
-        return;
-    DBusMessageIter in, pair;
-    if (lib::dbus_message_iter_init(reply, &in) && lib::dbus_message_iter_get_arg_type(&in) == DBUS_TYPE_STRUCT) {
-        lib::dbus_message_iter_recurse(&in, &pair);
-        const char *name = nullptr;
-        const char *path = nullptr;
-        if (lib::dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_STRING)
-            lib::dbus_message_iter_get_basic(&pair, &name);
-        lib::dbus_message_iter_next(&pair);
-        if (lib::dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_OBJECT_PATH)
-            lib::dbus_message_iter_get_basic(&pair, &path);
-        if (name && path) {
-            a11y.socketName = name;
-            a11y.socketPath = path;
-        }
-    }
-    lib::dbus_message_unref(reply);
-}
-
-void StopBus(A11y &a11y)
-{
-    if (!a11y.bus)
-        return;
-    Drop(a11y.bus);
-    a11y.bus = nullptr;
-}
-
-void DispatchAll(A11y &a11y)
-{
-    while (a11y.bus && lib::dbus_connection_dispatch(a11y.bus) == DBUS_DISPATCH_DATA_REMAINS) {
-    }
-}
-
-// The bus has been joined: serve the objects and ask the registry to take
-// the box in, without waiting for its answer.
-void Joined(A11y &a11y, DBusConnection *bus)
-{
-    a11y.bus = bus;
-    static const DBusObjectPathVTable objects = {nullptr, OnMessage, nullptr, nullptr, nullptr, nullptr};
-    if (!lib::dbus_connection_register_fallback(bus, "/org/a11y/atspi/accessible", &objects, &a11y)) {
-        StopBus(a11y);
-        return;
-    }
-    DBusMessage *embed = lib::dbus_message_new_method_call(
-        "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Socket", "Embed");
-    if (embed) {
-        DBusMessageIter out;
-        lib::dbus_message_iter_init_append(embed, &out);
-        AppendNode(a11y, &out, NodeApplication);
-        DBusPendingCall *pending = nullptr;
-        if (lib::dbus_connection_send_with_reply(bus, embed, &pending, DBUS_TIMEOUT_USE_DEFAULT) && pending)
-            lib::dbus_pending_call_set_notify(pending, OnEmbedded, &a11y, nullptr);
-        lib::dbus_message_unref(embed);
-    }
-    DispatchAll(a11y);
-    Tell(a11y);
-}
-
-} // namespace
-
-bool A11yMayJoin()
-{
-    // Without a session bus there is nobody to say assistive technology is
-    // on, and nothing is loaded.
-    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!session || !*session)
-        return false;
-    // An address that would have libdbus start a bus (dbus-launch) is no
-    // session bus that is there: the box starts nothing.
-    return std::strstr(session, "autolaunch:") == nullptr;
-}
-
-A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere where, void *context)
-{
-    if (!A11yMayJoin())
-        return nullptr;
-    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    int done[2];
-    if (pipe2(done, O_CLOEXEC) != 0)
-        return nullptr;
-    try {
-        std::thread(Join, std::string(session), rootBus, done[1]).detach();
-    } catch (const std::system_error &) {
-        close(done[0]);
-        close(done[1]);
-        return nullptr;
-    }
-    A11y *a11y = new A11y();
-    a11y->view = view;
-    a11y->now = {0, false, 0, 0};
-    a11y->shown = a11y->now;
-    a11y->where = where;
-    a11y->context = context;
-    a11y->joining = done[0];
-    a11y->bus = nullptr;
-    a11y->clicked = -1;
-    return a11y;
-}
-
-int A11yPollFds(A11y *a11y, pollfd *fds)
-{
-    if (!a11y)
-        return 0;
-    if (a11y->joining >= 0) {
-        fds[0] = {a11y->joining, POLLIN, 0};
-        return 1;
-    }
-    int fd = -1;
-    if (!a11y->bus || !lib::dbus_connection_get_unix_fd(a11y->bus, &fd))
-        return 0;
-    const bool writing = lib::dbus_connection_has_messages_to_send(a11y->bus);
-    fds[0] = {fd, short(POLLIN | (writing ? POLLOUT : 0)), 0};
-    return 1;
-}
-
-int A11yDispatch(A11y *a11y, const pollfd *fds, int count)
-{
-    if (!a11y || count < 1 || fds[0].revents == 0)
-        return -1;
-    if (a11y->joining >= 0) {
-        DBusConnection *bus = nullptr;
-        const bool received = read(a11y->joining, &bus, sizeof bus) == ssize_t(sizeof bus);
-        close(a11y->joining);
-        a11y->joining = -1;
-        if (received && bus)
-            Joined(*a11y, bus);
-        return -1;
-    }
-    if (!a11y->bus)
-        return -1;
-    lib::dbus_connection_read_write(a11y->bus, 0);
-    DispatchAll(*a11y);
-    // A bus that has gone leaves the box as it would be without one.
-    if (!lib::dbus_connection_get_is_connected(a11y->bus))
-        StopBus(*a11y);
-    const int clicked = a11y->clicked;
-    a11y->clicked = -1;
-    return clicked;
-}
-
 void A11yUpdate(A11y *a11y, const A11yNow &now)
 {
     if (!a11y)
         return;
     a11y->shown = now;
     if (a11y->bus)
-        Tell(*a11y);
+        A11yTell(*a11y);
 }
 
 void A11yRelaid(A11y *a11y, const A11yView &view)
 {
     if (a11y)
         a11y->view = view;
-}
-
-void A11yStop(A11y *a11y)
-{
-    if (!a11y)
-        return;
-    StopBus(*a11y);
-    if (a11y->joining >= 0)
-        close(a11y->joining);
-    delete a11y;
 }
