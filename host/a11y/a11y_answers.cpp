@@ -84,56 +84,116 @@ int CharacterCount(const A11y &a11y)
     return int(a11y.view.text.size());
 }
 
-// The value of one property, as a variant; false for none of that name.
-bool AppendProperty(A11y &a11y, DBusMessageIter *iter, int node, const char *interface, const char *name)
+// The properties of the box's objects, each once: Get and GetAll both read
+// this table, so that a property is answered alike either way, and a name
+// not in it is none.
+enum Property {
+    PropertyName,
+    PropertyDescription,
+    PropertyParent,
+    PropertyChildCount,
+    PropertyLocale,
+    PropertyAccessibleId,
+    PropertyToolkitName,
+    PropertyVersion,
+    PropertyAtspiVersion,
+    PropertyId,
+    PropertyCharacterCount,
+    PropertyCaretOffset,
+    PropertyNActions,
+    PropertyCount
+};
+
+struct PropertyEntry {
+    Property property;
+    const char *interface;
+    const char *name;
+    const char *signature; // of the value
+};
+
+constexpr PropertyEntry properties[] = {
+    {PropertyName, accessibleInterface, "Name", "s"},
+    {PropertyDescription, accessibleInterface, "Description", "s"},
+    {PropertyParent, accessibleInterface, "Parent", "(so)"},
+    {PropertyChildCount, accessibleInterface, "ChildCount", "i"},
+    {PropertyLocale, accessibleInterface, "Locale", "s"},
+    {PropertyAccessibleId, accessibleInterface, "AccessibleId", "s"},
+    {PropertyToolkitName, applicationInterface, "ToolkitName", "s"},
+    {PropertyVersion, applicationInterface, "Version", "s"},
+    {PropertyAtspiVersion, applicationInterface, "AtspiVersion", "s"},
+    {PropertyId, applicationInterface, "Id", "i"},
+    {PropertyCharacterCount, textInterface, "CharacterCount", "i"},
+    {PropertyCaretOffset, textInterface, "CaretOffset", "i"},
+    {PropertyNActions, actionInterface, "NActions", "i"},
+};
+
+// Every property in the table once, in the order of the enum.
+constexpr bool EachPropertyOnce()
 {
-    DBusMessageIter variant;
-    const bool accessible = std::strcmp(interface, accessibleInterface) == 0;
-    const auto open = [&](const char *signature) {
-        lib::dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, signature, &variant);
-    };
-    if (accessible && (std::strcmp(name, "Name") == 0 || std::strcmp(name, "Description") == 0 ||
-                       std::strcmp(name, "Locale") == 0 || std::strcmp(name, "AccessibleId") == 0)) {
-        open("s");
-        if (name[0] == 'N')
-            AppendString(&variant, A11yName(a11y.view, node));
-        else if (name[0] == 'D')
-            AppendString(&variant, A11yDescription(a11y.view, node));
-        else
-            AppendString(&variant, "");
-    } else if (accessible && std::strcmp(name, "Parent") == 0) {
-        open("(so)");
-        AppendParent(a11y, &variant, node);
-    } else if (accessible && std::strcmp(name, "ChildCount") == 0) {
-        open("i");
-        AppendInt(&variant, A11yChildCount(a11y.view, node));
-    } else if (std::strcmp(interface, applicationInterface) == 0 && node == NodeApplication &&
-               (std::strcmp(name, "ToolkitName") == 0 || std::strcmp(name, "Version") == 0 ||
-                std::strcmp(name, "AtspiVersion") == 0)) {
-        open("s");
-        AppendString(&variant, name[0] == 'T' ? a11y.view.tool : name[0] == 'A' ? "2.1" : "1.0");
-    } else if (std::strcmp(interface, applicationInterface) == 0 && node == NodeApplication &&
-               std::strcmp(name, "Id") == 0) {
-        open("i");
-        AppendInt(&variant, 0);
-    } else if (std::strcmp(interface, textInterface) == 0 && node == NodeLabel &&
-               (std::strcmp(name, "CharacterCount") == 0 || std::strcmp(name, "CaretOffset") == 0)) {
-        open("i");
-        AppendInt(&variant, name[0] == 'C' && name[1] == 'h' ? CharacterCount(a11y) : 0);
-    } else if (std::strcmp(interface, actionInterface) == 0 && node >= NodeFirstButton &&
-               std::strcmp(name, "NActions") == 0) {
-        open("i");
-        AppendInt(&variant, 1);
-    } else {
+    if (sizeof properties / sizeof properties[0] != PropertyCount)
         return false;
-    }
-    lib::dbus_message_iter_close_container(iter, &variant);
+    for (int i = 0; i < PropertyCount; ++i)
+        if (properties[i].property != i)
+            return false;
     return true;
 }
+static_assert(EachPropertyOnce(), "one entry for each property, in the order of Property");
 
-const char *const propertyNames[] = {"Name",    "Description", "Parent",         "ChildCount", "Locale",
-                                     "AccessibleId", "ToolkitName", "Version", "AtspiVersion", "Id",
-                                     "CharacterCount", "CaretOffset", "NActions"};
+// The entry of interface's property of that name, or null for none.
+const PropertyEntry *FindProperty(const char *interface, const char *name)
+{
+    for (const PropertyEntry &entry : properties)
+        if (std::strcmp(entry.interface, interface) == 0 && std::strcmp(entry.name, name) == 0)
+            return &entry;
+    return nullptr;
+}
+
+// A property's value for node, as a variant.
+void AppendValue(A11y &a11y, DBusMessageIter *iter, int node, const PropertyEntry &entry)
+{
+    DBusMessageIter variant;
+    lib::dbus_message_iter_open_container(iter, DBUS_TYPE_VARIANT, entry.signature, &variant);
+    switch (entry.property) {
+    case PropertyName:
+        AppendString(&variant, A11yName(a11y.view, node));
+        break;
+    case PropertyDescription:
+        AppendString(&variant, A11yDescription(a11y.view, node));
+        break;
+    case PropertyParent:
+        AppendParent(a11y, &variant, node);
+        break;
+    case PropertyChildCount:
+        AppendInt(&variant, A11yChildCount(a11y.view, node));
+        break;
+    case PropertyLocale:
+    case PropertyAccessibleId:
+        AppendString(&variant, "");
+        break;
+    case PropertyToolkitName:
+        AppendString(&variant, a11y.view.tool);
+        break;
+    case PropertyVersion:
+        AppendString(&variant, "1.0");
+        break;
+    case PropertyAtspiVersion:
+        AppendString(&variant, "2.1");
+        break;
+    case PropertyCharacterCount:
+        AppendInt(&variant, CharacterCount(a11y));
+        break;
+    case PropertyId:
+    case PropertyCaretOffset:
+        AppendInt(&variant, 0);
+        break;
+    case PropertyNActions:
+        AppendInt(&variant, 1);
+        break;
+    case PropertyCount:
+        break;
+    }
+    lib::dbus_message_iter_close_container(iter, &variant);
+}
 
 DBusMessage *Properties(A11y &a11y, DBusMessage *call, int node, const char *member)
 {
@@ -146,10 +206,12 @@ DBusMessage *Properties(A11y &a11y, DBusMessage *call, int node, const char *mem
     if (std::strcmp(member, "Get") == 0 &&
         lib::dbus_message_get_args(call, &error, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
                                    DBUS_TYPE_INVALID)) {
-        reply = lib::dbus_message_new_method_return(call);
-        lib::dbus_message_iter_init_append(reply, &out);
-        if (!A11yHas(node, interface) || !AppendProperty(a11y, &out, node, interface, name)) {
-            lib::dbus_message_unref(reply);
+        const PropertyEntry *entry = A11yHas(node, interface) ? FindProperty(interface, name) : nullptr;
+        if (entry) {
+            reply = lib::dbus_message_new_method_return(call);
+            lib::dbus_message_iter_init_append(reply, &out);
+            AppendValue(a11y, &out, node, *entry);
+        } else {
             reply = lib::dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_PROPERTY, name);
         }
     } else if (std::strcmp(member, "GetAll") == 0 &&
@@ -159,21 +221,14 @@ DBusMessage *Properties(A11y &a11y, DBusMessage *call, int node, const char *mem
         DBusMessageIter all;
         lib::dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "{sv}", &all);
         if (A11yHas(node, interface))
-            for (const char *property : propertyNames) {
-                // Each entry is tried on a copy, so that a name this
-                // interface lacks leaves nothing behind.
-                DBusMessage *probe = lib::dbus_message_new_method_return(call);
-                DBusMessageIter probeIter;
-                lib::dbus_message_iter_init_append(probe, &probeIter);
-                const bool has = AppendProperty(a11y, &probeIter, node, interface, property);
-                lib::dbus_message_unref(probe);
-                if (!has)
+            for (const PropertyEntry &entry : properties) {
+                if (std::strcmp(entry.interface, interface) != 0)
                     continue;
-                DBusMessageIter entry;
-                lib::dbus_message_iter_open_container(&all, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-                AppendString(&entry, property);
-                AppendProperty(a11y, &entry, node, interface, property);
-                lib::dbus_message_iter_close_container(&all, &entry);
+                DBusMessageIter pair;
+                lib::dbus_message_iter_open_container(&all, DBUS_TYPE_DICT_ENTRY, nullptr, &pair);
+                AppendString(&pair, entry.name);
+                AppendValue(a11y, &pair, node, entry);
+                lib::dbus_message_iter_close_container(&all, &pair);
             }
         lib::dbus_message_iter_close_container(&out, &all);
     } else if (std::strcmp(member, "Set") == 0) {
