@@ -163,10 +163,12 @@ std::string Compose(int fd, const char *caption, const char *text)
     TerminalCharset charset = OpenTerminalCharset();
     const int columns = Columns(fd);
     std::string screen;
-    AppendLines(screen, TerminalLines(PrepareText(NarrowToText(caption), 0), columns, charset));
+    // A control character shows as "?": the terminal must not obey it, and
+    // the reader sees that one was there.
+    AppendLines(screen, TerminalLines(PrepareText(NarrowToText(caption), U'?'), columns, charset));
     screen += "\r\n";
     if (*text) {
-        AppendLines(screen, TerminalLines(PrepareText(NarrowToText(text), 0), columns, charset));
+        AppendLines(screen, TerminalLines(PrepareText(NarrowToText(text), U'?'), columns, charset));
         screen += "\r\n";
     }
     CloseTerminalCharset(charset);

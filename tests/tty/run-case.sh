@@ -13,6 +13,10 @@
 #              connection; the question is still open a moment later
 #   quiet-threads  every thread of the tool but the main one, and there is
 #              one, blocks SIGINT, SIGTERM and SIGTSTP
+#   plain      once the buttons are up, the terminal has had nothing from the
+#              tool but printable characters and line ends: no control byte,
+#              no C1 control in UTF-8 either (so only before any key moves the
+#              mark, which the box redraws with an escape sequence)
 #   other      a key, as tmux send-keys names it
 # and checks that the tool ended with status 0, wrote OUTPUT ("yes": the line
 # "1"; "none": nothing), and left the terminal's modes and the cursor at the
@@ -156,6 +160,15 @@ for step in "$@"; do
         done
       done
       [ "$others" -gt 0 ] || fail "no thread but the main one"
+      ;;
+    plain)
+      wait_until 5 grep -qsF -e '[Yes]' -e '[OK]' "$work/raw" || fail "the buttons never reached the terminal"
+      controls=$(LC_ALL=C tr -d '\r\n\040-\176\200-\377' <"$work/raw" | od -An -tx1)
+      [ -z "$controls" ] || fail "control bytes reached the terminal:$controls"
+      if [ "$(LC_ALL=$locale LOCPATH=$work/locale locale charmap 2>/dev/null)" = UTF-8 ] &&
+         LC_ALL=C grep -q $'\xc2[\x80-\x9f]' "$work/raw"; then
+        fail "C1 controls reached the terminal: $(LC_ALL=C grep -ao $'\xc2[\x80-\x9f]' "$work/raw" | od -An -tx1 | head -n 2)"
+      fi
       ;;
     fits)
       width=$(tmuxc display -p -t case '#{pane_width}')
