@@ -4,11 +4,12 @@
 #include "tty_box.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -153,14 +154,22 @@ void AppendLines(std::string &screen, const std::vector<std::string> &lines)
 }
 
 // What goes above the button line, in the terminal's charset and wrapped to
-// its width. The program runs in the "C" locale; the user's is what tells the
-// terminal's charset, so it is taken for this alone and then put back.
+// its width. The program runs in the "C" locale; the user's tells the
+// terminal's charset, what stands in for a character it lacks and the
+// columns each takes. Another thread may be at work (the X box's, still
+// connecting to a late display), so the user's locale is made this thread's
+// alone, never the process's.
 std::string Compose(int fd, const char *caption, const char *text)
 {
-    const char *current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string previous = current ? current : "C";
-    std::setlocale(LC_CTYPE, "");
-    TerminalCharset charset = OpenTerminalCharset();
+    // From LC_ALL, LC_CTYPE or LANG, as setlocale would take it; one that is
+    // not installed leaves "C", as it would there.
+    locale_t terminal = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+    if (terminal == locale_t(0))
+        terminal = newlocale(LC_CTYPE_MASK, "C", locale_t(0));
+    // nl_langinfo, iconv's transliteration and wcwidth read it from here on.
+    // Without either (no memory), the thread keeps its own: the program's "C".
+    const locale_t previous = uselocale(terminal);
+    TerminalCharset charset = OpenTerminalCharset(nl_langinfo(CODESET));
     const int columns = Columns(fd);
     std::string screen;
     // A control character shows as "?": the terminal must not obey it, and
@@ -172,7 +181,9 @@ std::string Compose(int fd, const char *caption, const char *text)
         screen += "\r\n";
     }
     CloseTerminalCharset(charset);
-    std::setlocale(LC_CTYPE, previous.c_str());
+    uselocale(previous);
+    if (terminal != locale_t(0))
+        freelocale(terminal);
     return screen;
 }
 

@@ -26,6 +26,11 @@
 # in the case's own folder when the system lacks it. TTY_SECOND starts a second
 # box with that text on the same terminal while the first is up; it must wait
 # its turn, end with status 0 and write TTY_SECOND_OUTPUT (yes or none).
+# TTY_LOCALE_IN names the variable that carries TTY_LOCALE: LC_ALL unless
+# said, or LC_CTYPE or LANG; the others of the three are unset, but for LANG,
+# which, unless it is the one, is C.UTF-8 for the one to win over.
+# TTY_SETLOCALE_WATCH=LIBRARY preloads setlocale_watch into the tool, and the
+# case fails if the tool set the process's locale.
 # TTY_LATE_DISPLAY=SECONDS gives the tool a display that lets it connect and
 # then answers nothing (so the terminal box shows once the connection is given
 # up), and closes the connection SECONDS after that.
@@ -85,6 +90,13 @@ if [[ $locale == *.* ]] && [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" != "
     [ -d "$work/locale/$locale" ] || fail "cannot make locale $locale"
   locpath="export LOCPATH='$work/locale'"
 fi
+locale_in=${TTY_LOCALE_IN:-LC_ALL}
+locale_vars="unset LC_ALL LC_CTYPE LANG; export LANG=C.UTF-8 $locale_in='$locale'"
+watch=
+if [ -n "${TTY_SETLOCALE_WATCH:-}" ]; then
+  # Into the tool alone: it goes inside sh -c '...'.
+  watch="export LD_PRELOAD=\"$TTY_SETLOCALE_WATCH\" SETLOCALE_LOG=\"$work/setlocale\";"
+fi
 display='unset DISPLAY'
 if [ -n "${TTY_LATE_DISPLAY:-}" ]; then
   python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions "$TTY_LATE_DISPLAY" \
@@ -105,13 +117,13 @@ fi
 cat >"$work/inner.sh" <<INNER
 trap : INT QUIT HUP
 $display
-export LC_ALL='$locale'
+$locale_vars
 $locpath
 cd '$work'
 for _ in \$(seq 100); do [ -e go ] && break; sleep 0.05; done
 stty -g >before
 $second
-sh -c 'echo \$\$ >pid; exec "\$0" "\$(cat text)"' '$tool' >out $stdin_from
+sh -c 'echo \$\$ >pid; text=\$(cat text); $watch exec "\$0" "\$text"' '$tool' >out $stdin_from
 echo \$? >status
 wait
 stty -g >after
@@ -202,6 +214,9 @@ fi
 if [ "$(LC_ALL=$locale LOCPATH=$work/locale locale charmap 2>/dev/null)" != UTF-8 ] &&
    LC_ALL=C grep -q $'[\x80-\x9f]' "$work/raw"; then
   fail "C1 control bytes reached the terminal: $(LC_ALL=C grep -ao $'[\x80-\x9f]' "$work/raw" | od -An -tx1 | head -n 2)"
+fi
+if [ -n "${TTY_SETLOCALE_WATCH:-}" ] && [ -s "$work/setlocale" ]; then
+  fail "the tool set the process's locale: $(cat "$work/setlocale")"
 fi
 if [ "$hung" = 0 ]; then
   wait_until 5 test -s "$work/after" || fail "no modes after"
