@@ -220,7 +220,9 @@ void CatchSuspend(Session &s)
     sigset_t suspend;
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);
-    sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    // This thread's mask, here and below: sigprocmask is unspecified once
+    // there are threads, and the X box's may still be connecting.
+    pthread_sigmask(SIG_BLOCK, &suspend, nullptr);
     suspendCame = 0;
     struct sigaction action = {};
     action.sa_handler = NoteSuspend;
@@ -238,7 +240,7 @@ void ReleaseSuspend(Session &s)
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);
     // One that is still pending stops us now, as it would have without a box.
-    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &suspend, nullptr);
 }
 
 // A stop asked for while the box is up: the terminal gets its modes back for
@@ -257,10 +259,10 @@ void Suspend(Session &s)
     sigset_t suspend;
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &suspend, nullptr);
     raise(SIGTSTP);
     // Here after SIGCONT.
-    sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    pthread_sigmask(SIG_BLOCK, &suspend, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
     if (Ended())
         return;
