@@ -99,11 +99,17 @@ if [ -n "${TTY_SETLOCALE_WATCH:-}" ]; then
 fi
 display='unset DISPLAY'
 if [ -n "${TTY_LATE_DISPLAY:-}" ]; then
-  python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions "$TTY_LATE_DISPLAY" \
-    3>"$work/fake" >"$work/fake-out" &
+  # Its number comes down the pipe once it listens, however long a loaded
+  # machine takes to start it, within a bound.
+  exec {fake}< <(python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions "$TTY_LATE_DISPLAY" \
+    3>&1 >"$work/fake-out")
   fake_pid=$!
-  wait_until 5 grep -qs '^[0-9][0-9]*$' "$work/fake" || fail "the fake display did not start"
-  display="export DISPLAY=127.0.0.1:$(cat "$work/fake")"
+  ready=0
+  read -r -t 20 -u "$fake" number || ready=$?
+  exec {fake}<&-
+  [ "$ready" -le 128 ] || fail "the fake display did not listen within 20 s"
+  [ "$ready" = 0 ] || fail "the fake display ended before it listened"
+  display="export DISPLAY=127.0.0.1:$number"
 fi
 second=
 if [ -n "${TTY_SECOND:-}" ]; then
