@@ -4,11 +4,12 @@
 #include "tty_box.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -150,24 +151,36 @@ void AppendLines(std::string &screen, const std::vector<std::string> &lines)
 }
 
 // What goes above the button line, in the terminal's charset and wrapped to
-// its width. The program runs in the "C" locale; the user's is what tells the
-// terminal's charset, so it is taken for this alone and then put back.
+// its width. The program runs in the "C" locale; the user's tells the
+// terminal's charset, what stands in for a character it lacks and the
+// columns each takes. Another thread may be at work (the X box's, still
+// connecting to a late display), so the user's locale is made this thread's
+// alone, never the process's.
 std::string Compose(int fd, const char *caption, const char *text)
 {
-    const char *current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string previous = current ? current : "C";
-    std::setlocale(LC_CTYPE, "");
-    TerminalCharset charset = OpenTerminalCharset();
+    // From LC_ALL, LC_CTYPE or LANG, as setlocale would take it; one that is
+    // not installed leaves "C", as it would there.
+    locale_t terminal = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+    if (terminal == locale_t(0))
+        terminal = newlocale(LC_CTYPE_MASK, "C", locale_t(0));
+    // nl_langinfo, iconv's transliteration and wcwidth read it from here on.
+    // Without either (no memory), the thread keeps its own: the program's "C".
+    const locale_t previous = uselocale(terminal);
+    TerminalCharset charset = OpenTerminalCharset(nl_langinfo(CODESET));
     const int columns = Columns(fd);
     std::string screen;
-    AppendLines(screen, TerminalLines(PrepareText(NarrowToText(caption), 0), columns, charset));
+    // A control character shows as "?": the terminal must not obey it, and
+    // the reader sees that one was there.
+    AppendLines(screen, TerminalLines(PrepareText(NarrowToText(caption), U'?'), columns, charset));
     screen += "\r\n";
     if (*text) {
-        AppendLines(screen, TerminalLines(PrepareText(NarrowToText(text), 0), columns, charset));
+        AppendLines(screen, TerminalLines(PrepareText(NarrowToText(text), U'?'), columns, charset));
         screen += "\r\n";
     }
     CloseTerminalCharset(charset);
-    std::setlocale(LC_CTYPE, previous.c_str());
+    uselocale(previous);
+    if (terminal != locale_t(0))
+        freelocale(terminal);
     return screen;
 }
 
@@ -204,7 +217,9 @@ void CatchSuspend(Session &s)
     sigset_t suspend;
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);
-    sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    // This thread's mask, here and below: sigprocmask is unspecified once
+    // there are threads, and the X box's may still be connecting.
+    pthread_sigmask(SIG_BLOCK, &suspend, nullptr);
     suspendCame = 0;
     struct sigaction action = {};
     action.sa_handler = NoteSuspend;
@@ -222,7 +237,7 @@ void ReleaseSuspend(Session &s)
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);
     // One that is still pending stops us now, as it would have without a box.
-    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &suspend, nullptr);
 }
 
 // A stop asked for while the box is up: the terminal gets its modes back for
@@ -241,10 +256,10 @@ void Suspend(Session &s)
     sigset_t suspend;
     sigemptyset(&suspend);
     sigaddset(&suspend, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &suspend, nullptr);
     raise(SIGTSTP);
     // Here after SIGCONT.
-    sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    pthread_sigmask(SIG_BLOCK, &suspend, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
     if (EndingSignalCame())
         return;

@@ -4,7 +4,6 @@
 #include "text_layout.h"
 
 #include <cwchar>
-#include <langinfo.h>
 
 namespace {
 
@@ -104,9 +103,9 @@ TerminalChar ToTerminalChar(char32_t ch, const TerminalCharset &charset)
     return {bytes, columns};
 }
 
-TerminalCharset OpenTerminalCharset()
+TerminalCharset OpenTerminalCharset(const char *codeset)
 {
-    const std::string name = nl_langinfo(CODESET);
+    const std::string name = codeset;
     iconv_t cd = iconv_open((name + "//TRANSLIT").c_str(), "UTF-8");
     if (cd == NoConverter)
         cd = iconv_open(name.c_str(), "UTF-8");

@@ -28,13 +28,14 @@ struct TerminalCharset {
 // One character of prepared text as the terminal gets it. A character the
 // charset lacks shows as "?", and so does anything that could drive the
 // terminal: a control character (C1 too), a bidirectional embedding, override
-// or isolate, or a character whose bytes hold a control byte. The width is
-// that of the current locale (wcwidth), so it must be the terminal's.
+// or isolate, or a character whose bytes hold a control byte. The width and
+// the transliteration are those of the calling thread's locale (wcwidth, and
+// iconv's //TRANSLIT), so that must be the terminal's (uselocale).
 TerminalChar ToTerminalChar(char32_t ch, const TerminalCharset &charset);
 
-// The converter and the controls of the current locale's charset; the
-// converter transliterates what it can.
-TerminalCharset OpenTerminalCharset();
+// The converter to codeset, a charset as nl_langinfo(CODESET) names it, and
+// whether it has 8-bit controls; the converter transliterates what it can.
+TerminalCharset OpenTerminalCharset(const char *codeset);
 void CloseTerminalCharset(TerminalCharset &charset);
 
 // The text, prepared, wrapped to columns: one string of terminal bytes a line.

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # A display that is no X server, for the cases of a peer that breaks the
 # protocol. It listens on the first free TCP port from 6100 (display :100 on
-# 127.0.0.1 and on), writes the display number to descriptor 3, takes one
+# 127.0.0.1 and on), and only then writes the display number and a line end
+# to descriptor 3 and closes it: a pipe there tells the case when it is
+# ready, and ends without a number if it fails first. It takes one
 # connection and then:
 #   silent      says nothing;
 #   garbage     answers with a setup reply that never ends;
@@ -10,7 +12,7 @@
 # In that mode it prints "unanswered OPCODE" for the first request it leaves
 # unanswered. With DROP (seconds), it closes the connection that long after
 # that and prints "dropped"; otherwise it ends after 30 s.
-#   fake-display.py MODE [DROP] 3>NUMBER_FILE
+#   fake-display.py MODE [DROP] 3>PIPE
 import os, socket, struct, sys, time
 
 mode = sys.argv[1]

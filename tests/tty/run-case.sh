@@ -13,6 +13,10 @@
 #              connection; the question is still open a moment later
 #   quiet-threads  every thread of the tool but the main one, and there is
 #              one, blocks SIGINT, SIGTERM and SIGTSTP
+#   plain      once the buttons are up, the terminal has had nothing from the
+#              tool but printable characters and line ends: no control byte,
+#              no C1 control in UTF-8 either (so only before any key moves the
+#              mark, which the box redraws with an escape sequence)
 #   other      a key, as tmux send-keys names it
 # and checks that the tool ended with status 0, wrote OUTPUT ("yes": the line
 # "1"; "none": nothing), and left the terminal's modes and the cursor at the
@@ -22,6 +26,11 @@
 # in the case's own folder when the system lacks it. TTY_SECOND starts a second
 # box with that text on the same terminal while the first is up; it must wait
 # its turn, end with status 0 and write TTY_SECOND_OUTPUT (yes or none).
+# TTY_LOCALE_IN names the variable that carries TTY_LOCALE: LC_ALL unless
+# said, or LC_CTYPE or LANG; the others of the three are unset, but for LANG,
+# which, unless it is the one, is C.UTF-8 for the one to win over.
+# TTY_SETLOCALE_WATCH=LIBRARY preloads setlocale_watch into the tool, and the
+# case fails if the tool set the process's locale.
 # TTY_LATE_DISPLAY=SECONDS gives the tool a display that lets it connect and
 # then answers nothing (so the terminal box shows once the connection is given
 # up), and closes the connection SECONDS after that.
@@ -81,13 +90,26 @@ if [[ $locale == *.* ]] && [ "$(LC_ALL=$locale locale charmap 2>/dev/null)" != "
     [ -d "$work/locale/$locale" ] || fail "cannot make locale $locale"
   locpath="export LOCPATH='$work/locale'"
 fi
+locale_in=${TTY_LOCALE_IN:-LC_ALL}
+locale_vars="unset LC_ALL LC_CTYPE LANG; export LANG=C.UTF-8 $locale_in='$locale'"
+watch=
+if [ -n "${TTY_SETLOCALE_WATCH:-}" ]; then
+  # Into the tool alone: it goes inside sh -c '...'.
+  watch="export LD_PRELOAD=\"$TTY_SETLOCALE_WATCH\" SETLOCALE_LOG=\"$work/setlocale\";"
+fi
 display='unset DISPLAY'
 if [ -n "${TTY_LATE_DISPLAY:-}" ]; then
-  python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions "$TTY_LATE_DISPLAY" \
-    3>"$work/fake" >"$work/fake-out" &
+  # Its number comes down the pipe once it listens, however long a loaded
+  # machine takes to start it, within a bound.
+  exec {fake}< <(python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions "$TTY_LATE_DISPLAY" \
+    3>&1 >"$work/fake-out")
   fake_pid=$!
-  wait_until 5 grep -qs '^[0-9][0-9]*$' "$work/fake" || fail "the fake display did not start"
-  display="export DISPLAY=127.0.0.1:$(cat "$work/fake")"
+  ready=0
+  read -r -t 20 -u "$fake" number || ready=$?
+  exec {fake}<&-
+  [ "$ready" -le 128 ] || fail "the fake display did not listen within 20 s"
+  [ "$ready" = 0 ] || fail "the fake display ended before it listened"
+  display="export DISPLAY=127.0.0.1:$number"
 fi
 second=
 if [ -n "${TTY_SECOND:-}" ]; then
@@ -101,13 +123,13 @@ fi
 cat >"$work/inner.sh" <<INNER
 trap : INT QUIT HUP
 $display
-export LC_ALL='$locale'
+$locale_vars
 $locpath
 cd '$work'
 for _ in \$(seq 100); do [ -e go ] && break; sleep 0.05; done
 stty -g >before
 $second
-sh -c 'echo \$\$ >pid; exec "\$0" "\$(cat text)"' '$tool' >out $stdin_from
+sh -c 'echo \$\$ >pid; text=\$(cat text); $watch exec "\$0" "\$text"' '$tool' >out $stdin_from
 echo \$? >status
 wait
 stty -g >after
@@ -157,6 +179,15 @@ for step in "$@"; do
       done
       [ "$others" -gt 0 ] || fail "no thread but the main one"
       ;;
+    plain)
+      wait_until 5 grep -qsF -e '[Yes]' -e '[OK]' "$work/raw" || fail "the buttons never reached the terminal"
+      controls=$(LC_ALL=C tr -d '\r\n\040-\176\200-\377' <"$work/raw" | od -An -tx1)
+      [ -z "$controls" ] || fail "control bytes reached the terminal:$controls"
+      if [ "$(LC_ALL=$locale LOCPATH=$work/locale locale charmap 2>/dev/null)" = UTF-8 ] &&
+         LC_ALL=C grep -q $'\xc2[\x80-\x9f]' "$work/raw"; then
+        fail "C1 controls reached the terminal: $(LC_ALL=C grep -ao $'\xc2[\x80-\x9f]' "$work/raw" | od -An -tx1 | head -n 2)"
+      fi
+      ;;
     fits)
       width=$(tmuxc display -p -t case '#{pane_width}')
       while IFS= read -r line; do
@@ -189,6 +220,9 @@ fi
 if [ "$(LC_ALL=$locale LOCPATH=$work/locale locale charmap 2>/dev/null)" != UTF-8 ] &&
    LC_ALL=C grep -q $'[\x80-\x9f]' "$work/raw"; then
   fail "C1 control bytes reached the terminal: $(LC_ALL=C grep -ao $'[\x80-\x9f]' "$work/raw" | od -An -tx1 | head -n 2)"
+fi
+if [ -n "${TTY_SETLOCALE_WATCH:-}" ] && [ -s "$work/setlocale" ]; then
+  fail "the tool set the process's locale: $(cat "$work/setlocale")"
 fi
 if [ "$hung" = 0 ]; then
   wait_until 5 test -s "$work/after" || fail "no modes after"

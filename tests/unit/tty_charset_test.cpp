@@ -88,6 +88,23 @@ TEST_F(TerminalText, WithoutAConverterOnlyAsciiShows)
     EXPECT_EQ(Bytes(chars), "a|?|");
 }
 
+TEST_F(TerminalText, CharsetOpensByName)
+{
+    struct Case {
+        const char *codeset;
+        bool eightBitControls;
+        std::string bytes; // of "Д"
+    };
+    const Case cases[] = {{"UTF-8", false, "\xD0\x94"}, {"KOI8-R", true, "\xE4"}, {"NO-SUCH-CHARSET", true, "?"}};
+    for (const Case &c : cases) {
+        TerminalCharset charset = OpenTerminalCharset(c.codeset);
+        EXPECT_EQ(charset.eightBitControls, c.eightBitControls) << c.codeset;
+        EXPECT_EQ(ToTerminalChar(U'Д', charset).bytes, c.bytes) << c.codeset;
+        EXPECT_EQ(ToTerminalChar(U'a', charset).bytes, "a") << c.codeset;
+        CloseTerminalCharset(charset);
+    }
+}
+
 TEST_F(TerminalText, NoControlCharacterReachesTheTerminal)
 {
     // ESC, DEL, and CSI and NEL as C1 characters, which UTF-8 terminals obey.

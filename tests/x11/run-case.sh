@@ -661,14 +661,16 @@ case $name in
     # fall back on (setsid), the tool ends with status 0, no output and
     # nothing on standard error.
     for mode in silent garbage questions; do
-      python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" "$mode" 3>"$work/fake" >"$work/fake-out" &
+      # Its number comes down the pipe once it listens, however long a
+      # loaded machine takes to start it, within a bound.
+      exec {fake}< <(python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" "$mode" 3>&1 >"$work/fake-out")
       fake_pid=$!
-      for _ in $(seq 200); do
-        grep -q '^[0-9][0-9]*$' "$work/fake" 2>/dev/null && break
-        sleep 0.025
-      done
-      number=$(cat "$work/fake")
-      [ -n "$number" ] || fail "$mode: the fake display did not start"
+      number=
+      read -r -t 20 -u "$fake" number
+      ready=$?
+      exec {fake}<&-
+      [ "$ready" -le 128 ] || fail "$mode: the fake display did not listen within 20 s"
+      [ "$ready" = 0 ] || fail "$mode: the fake display ended before it listened"
       start=$(date +%s%N)
       DISPLAY=127.0.0.1:$number timeout 12 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
       status=$?
