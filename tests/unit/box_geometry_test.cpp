@@ -1,28 +1,315 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "box_geometry.h"
+#include "box_look.h"
 #include "box_monitor.h"
+#include "text_layout.h"
 
 namespace {
 
-// At 96 dpi everything is on a grid of 4 px: 20 px margins and 20 px between
-// the text and the buttons, buttons 88 px wide at least and 32 high (more for
-// a tall font, still on the grid), 12 px apart, text at most 520 px wide,
-// room left for a window manager's frame; the grid scales with the dpi.
+// What the box's places are for: the box on the screen it is shown on and in
+// its middle, the text and the buttons inside it with their margins, the
+// buttons far enough apart for both focus rings and big enough to hit, the
+// text above them. Checked on boxes of every scale, font, set of buttons and
+// screen rather than pinned pixel by pixel; one box is pinned below, so that
+// a change of the look still shows.
 struct GeometryCase {
     const char *name;
     BoxMetrics metrics;
-    int textWidth;
-    int lineCount;
-    BoxTextRoom room;
-    BoxGeometry expected;
 };
 
-void PrintTo(const GeometryCase &c, std::ostream *os)
+// The text the box is given: a short line, as much as RoomForText leaves
+// room for, or far more than that, laid out as the box lays it out.
+enum TextSize { OneLine, FullRoom, MoreThanFits };
+
+const char *const textSizeNames[] = {"one line", "the full room", "more than fits"};
+
+std::string Show(const BoxRect &r)
 {
-    *os << c.name;
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+           std::to_string(r.y);
+}
+
+bool Inside(const BoxRect &inner, const BoxRect &outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// Whether a span from..from+length is centred in one from outer..outer+of,
+// within a pixel: in half pixels, the two middles are at most two apart.
+bool Centred(int from, int length, int outer, int of)
+{
+    return std::abs((2 * from + length) - (2 * outer + of)) <= 2;
+}
+
+BoxRect Grown(const BoxRect &r, int by)
+{
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+// Every character the same width, as a monospaced font draws it.
+int MonospacedWidth(const std::u32string &, std::size_t, int, void *context)
+{
+    return *static_cast<int *>(context);
+}
+
+// The width and the lines of the text the box gets for size.
+void TextOf(const BoxMetrics &m, TextSize size, int &width, int &lines)
+{
+    const BoxTextRoom room = RoomForText(m);
+    if (size == OneLine) {
+        width = std::min(room.maxWidth, Scaled(m.scale, 150));
+        lines = 1;
+    } else if (size == FullRoom) {
+        width = room.maxWidth;
+        lines = room.maxLines;
+    } else {
+        // Words of many letters, more lines than the tallest screen holds.
+        std::u32string text;
+        for (int i = 0; i < 1500; ++i)
+            text += U"proceed with the change ";
+        int advance = Scaled(m.scale, 8);
+        const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), Scaled(m.scale, 12)};
+        const TextLayout layout = LayoutText(text, limits, MonospacedWidth, &advance);
+        ASSERT_TRUE(layout.clipped) << "the text fits after all";
+        width = layout.width;
+        lines = int(layout.lines.size());
+    }
+}
+
+int ButtonsOf(BoxButtons buttons)
+{
+    return buttons == ButtonsYesNo ? 2 : 1;
+}
+
+// Each button is found at its middle and its corners, nowhere just outside
+// it, and no button between two of them.
+void ExpectButtonsFound(const BoxGeometry &g)
+{
+    for (int i = 0; i < g.buttonCount; ++i) {
+        const BoxRect &b = g.buttons[i];
+        const int right = b.x + b.width - 1, bottom = b.y + b.height - 1;
+        const int cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+        const int in[][2] = {{cx, cy}, {b.x, b.y}, {right, b.y}, {b.x, bottom}, {right, bottom}};
+        for (const auto &p : in)
+            EXPECT_EQ(ButtonAt(g, p[0], p[1]), i) << "button " << i << " " << Show(b) << " at " << p[0] << "," << p[1];
+        const int out[][2] = {{b.x - 1, cy},      {right + 1, cy},         {cx, b.y - 1},        {cx, bottom + 1},
+                              {b.x - 1, b.y - 1}, {right + 1, bottom + 1}, {right + 1, b.y - 1}, {b.x - 1, bottom + 1}};
+        for (const auto &p : out)
+            EXPECT_EQ(ButtonAt(g, p[0], p[1]), -1)
+                << "beside button " << i << " " << Show(b) << ", at " << p[0] << "," << p[1];
+    }
+    if (g.buttonCount == 2) {
+        const int gapLeft = g.buttons[0].x + g.buttons[0].width, gapRight = g.buttons[1].x;
+        EXPECT_EQ(ButtonAt(g, (gapLeft + gapRight) / 2, g.buttons[0].y + g.buttons[0].height / 2), -1)
+            << "between the buttons";
+    }
+}
+
+// The buttons of g in its window: inside it with their focus rings, in one
+// row centred across the window, apart by both rings, all of one size, each
+// as wide as its label needs and never smaller than a comfortable target.
+void ExpectButtonsPlaced(const BoxMetrics &m, const BoxGeometry &g)
+{
+    const ButtonShape shape = ShapeOfButton(m.scale);
+    const int ring = shape.ringGap + shape.ringWidth;
+    const BoxRect window = {0, 0, g.window.width, g.window.height};
+    ASSERT_EQ(g.buttonCount, ButtonsOf(m.buttons));
+    const BoxRect &first = g.buttons[0], &last = g.buttons[g.buttonCount - 1];
+    for (int i = 0; i < g.buttonCount; ++i) {
+        const BoxRect &b = g.buttons[i];
+        EXPECT_TRUE(Inside(Grown(b, ring), window))
+            << "button " << i << " " << Show(b) << " and its ring, in a window " << Show(window);
+        EXPECT_EQ(b.width, first.width) << "button " << i;
+        EXPECT_EQ(b.height, first.height) << "button " << i;
+        EXPECT_EQ(b.y, first.y) << "button " << i << " out of the row";
+        // The label clear of the rounded corners on both sides; the platforms'
+        // least button at 96 dpi is 75x23 (Windows's) and the least target
+        // 24x24 (WCAG 2.2's).
+        EXPECT_GE(b.width, m.labelWidths[i] + 2 * shape.radius) << "button " << i << " for its label";
+        EXPECT_GE(b.height, m.lineHeight + 2 * shape.radius) << "button " << i << " for its line";
+        EXPECT_GE(b.width, Scaled(m.scale, 75)) << "button " << i;
+        EXPECT_GE(b.height, Scaled(m.scale, 24)) << "button " << i;
+    }
+    if (g.buttonCount == 2) {
+        const BoxRect overlap = RectIntersection(g.buttons[0], g.buttons[1]);
+        EXPECT_EQ(overlap.width * overlap.height, 0) << "the buttons overlap";
+        EXPECT_GE(g.buttons[1].x - (g.buttons[0].x + g.buttons[0].width), 2 * ring)
+            << "no room for both focus rings between " << Show(g.buttons[0]) << " and " << Show(g.buttons[1]);
+    }
+    EXPECT_TRUE(Centred(first.x, last.x + last.width - first.x, 0, g.window.width))
+        << "row from " << first.x << " to " << last.x + last.width << " in a window " << g.window.width << " wide";
+}
+
+// The text of g in its window: inside it, at the padding from its left and
+// top, with the padding on its right too, and above the buttons by at least
+// the padding.
+void ExpectTextPlaced(const BoxGeometry &g, int left, int top)
+{
+    EXPECT_GT(g.padding, 0);
+    EXPECT_EQ(g.text.x, left) << "text " << Show(g.text);
+    EXPECT_EQ(g.text.y, top) << "text " << Show(g.text);
+    EXPECT_LE(g.text.x + g.text.width + g.padding, g.window.width)
+        << "text " << Show(g.text) << ", window " << Show(g.window);
+    EXPECT_LE(g.text.y + g.text.height + g.padding, g.buttons[0].y)
+        << "text " << Show(g.text) << " over the buttons at " << g.buttons[0].y;
+}
+
+void PrintTo(const std::tuple<GeometryCase, TextSize> &c, std::ostream *os)
+{
+    *os << std::get<0>(c).name << ", " << textSizeNames[std::get<1>(c)];
+}
+
+class Geometry : public testing::TestWithParam<std::tuple<GeometryCase, TextSize>> {};
+
+TEST_P(Geometry, PlacesTheBox)
+{
+    const BoxMetrics &m = std::get<0>(GetParam()).metrics;
+    int textWidth = 0, lines = 0;
+    ASSERT_NO_FATAL_FAILURE(TextOf(m, std::get<1>(GetParam()), textWidth, lines));
+    const BoxTextRoom room = RoomForText(m);
+    EXPECT_LE(textWidth, room.maxWidth);
+    EXPECT_LE(lines, room.maxLines);
+    const BoxGeometry g = PlaceBox(m, textWidth, lines);
+
+    EXPECT_TRUE(Inside(g.window, m.screen)) << "window " << Show(g.window) << " on " << Show(m.screen);
+    EXPECT_TRUE(Centred(g.window.x, g.window.width, m.screen.x, m.screen.width)) << Show(g.window);
+    EXPECT_TRUE(Centred(g.window.y, g.window.height, m.screen.y, m.screen.height)) << Show(g.window);
+    EXPECT_EQ(g.text.width, textWidth);
+    EXPECT_EQ(g.text.height, lines * m.lineHeight);
+    ExpectTextPlaced(g, g.padding, g.padding);
+    ExpectButtonsPlaced(m, g);
+    ExpectButtonsFound(g);
+    // Where the least box leaves the screen room for a window manager's
+    // frame, the room for the text leaves it too: some across, a title's
+    // line down.
+    int oneLine = 0, one = 0;
+    TextOf(m, OneLine, oneLine, one);
+    const BoxRect least = PlaceBox(m, oneLine, one).window;
+    if (least.width < m.screen.width) {
+        EXPECT_LT(g.window.width, m.screen.width) << Show(g.window) << " on " << Show(m.screen);
+    }
+    if (least.height + m.lineHeight <= m.screen.height) {
+        EXPECT_GE(m.screen.height - g.window.height, m.lineHeight) << Show(g.window) << " on " << Show(m.screen);
+    }
+}
+
+// A window manager that makes the window larger than asked gets the content
+// centred in it; one that makes it smaller, the content where it was, never
+// pushed off the top left.
+TEST_P(Geometry, CentresInTheWindowItIsGiven)
+{
+    const BoxMetrics &m = std::get<0>(GetParam()).metrics;
+    int textWidth = 0, lines = 0;
+    ASSERT_NO_FATAL_FAILURE(TextOf(m, std::get<1>(GetParam()), textWidth, lines));
+    const BoxGeometry natural = PlaceBox(m, textWidth, lines);
+    const int wider[][2] = {{0, 0},       {1, 0},     {0, 1},   {100, 50},  {301, 0},  {0, 207},
+                            {1897, 1081}, {-80, -27}, {-1, -1}, {200, -40}, {-40, 200}};
+    for (const auto &by : wider) {
+        const int width = natural.window.width + by[0], height = natural.window.height + by[1];
+        SCOPED_TRACE(testing::Message() << "window " << width << "x" << height << " for " << Show(natural.window));
+        const BoxGeometry g = CentreInWindow(natural, width, height);
+        ASSERT_EQ(g.window.width, width);
+        ASSERT_EQ(g.window.height, height);
+        EXPECT_EQ(g.window.x, natural.window.x);
+        EXPECT_EQ(g.window.y, natural.window.y);
+        // The content moves as one: the natural window's rectangle at its new
+        // place, centred where the window is larger, kept where smaller.
+        const int dx = g.text.x - natural.text.x, dy = g.text.y - natural.text.y;
+        EXPECT_GE(dx, 0);
+        EXPECT_GE(dy, 0);
+        if (by[0] >= 0) {
+            EXPECT_TRUE(Centred(dx, natural.window.width, 0, width)) << "moved " << dx << " across";
+        } else {
+            EXPECT_EQ(dx, 0);
+        }
+        if (by[1] >= 0) {
+            EXPECT_TRUE(Centred(dy, natural.window.height, 0, height)) << "moved " << dy << " down";
+        } else {
+            EXPECT_EQ(dy, 0);
+        }
+        EXPECT_EQ(g.text.width, natural.text.width);
+        EXPECT_EQ(g.text.height, natural.text.height);
+        ASSERT_EQ(g.buttonCount, natural.buttonCount);
+        for (int i = 0; i < g.buttonCount; ++i) {
+            const BoxRect &b = natural.buttons[i];
+            EXPECT_EQ(g.buttons[i].x, b.x + dx) << "button " << i;
+            EXPECT_EQ(g.buttons[i].y, b.y + dy) << "button " << i;
+            EXPECT_EQ(g.buttons[i].width, b.width) << "button " << i;
+            EXPECT_EQ(g.buttons[i].height, b.height) << "button " << i;
+        }
+        if (by[0] >= 0 && by[1] >= 0) {
+            ExpectTextPlaced(g, natural.text.x + dx, natural.text.y + dy);
+            ExpectButtonsPlaced(m, g);
+        }
+        ExpectButtonsFound(g);
+    }
+}
+
+const GeometryCase geometryCases[] = {
+    {"96 dpi, a question", {1, 15, ButtonsYesNo, {22, 17}, {0, 0, 1024, 768}}},
+    {"96 dpi, a notice", {1, 15, ButtonsOk, {20, 0}, {0, 0, 1024, 768}}},
+    {"96 dpi, labels wider than the least button", {1, 15, ButtonsYesNo, {90, 70}, {0, 0, 1024, 768}}},
+    {"96 dpi, the second label the wider", {1, 15, ButtonsYesNo, {30, 151}, {0, 0, 1024, 768}}},
+    {"96 dpi, a tall font", {1, 23, ButtonsOk, {20, 0}, {0, 0, 1024, 768}}},
+    {"96 dpi, a tall font on a question", {1, 23, ButtonsYesNo, {27, 21}, {0, 0, 1024, 768}}},
+    {"144 dpi, a question", {1.5, 22, ButtonsYesNo, {33, 25}, {0, 0, 1920, 1080}}},
+    {"144 dpi, a notice with a long label", {1.5, 22, ButtonsOk, {201, 0}, {0, 0, 1920, 1080}}},
+    {"192 dpi, a question", {2, 30, ButtonsYesNo, {44, 34}, {0, 0, 3840, 2160}}},
+    {"192 dpi, a notice in a tall font", {2, 46, ButtonsOk, {40, 0}, {0, 0, 3840, 2160}}},
+    {"a monitor at x=1280", {1, 15, ButtonsYesNo, {22, 17}, {1280, 0, 1280, 1024}}},
+    {"a monitor at x=1280, y=256, 144 dpi", {1.5, 22, ButtonsYesNo, {33, 25}, {1280, 256, 1280, 768}}},
+    {"a monitor at x=1280, 192 dpi", {2, 30, ButtonsOk, {34, 0}, {1280, 0, 2560, 1440}}},
+    {"a tiny 320x240 screen", {1, 15, ButtonsYesNo, {22, 17}, {0, 0, 320, 240}}},
+    {"a tiny 320x240 screen, a notice", {1, 15, ButtonsOk, {20, 0}, {0, 0, 320, 240}}},
+    {"a tiny 320x240 screen at 144 dpi", {1.5, 22, ButtonsYesNo, {33, 25}, {0, 0, 320, 240}}},
+    {"a tall narrow screen", {1, 15, ButtonsYesNo, {22, 17}, {0, 0, 540, 1920}}},
+    {"a tall narrow screen at 192 dpi", {2, 30, ButtonsYesNo, {44, 34}, {0, 0, 540, 1920}}},
+    {"a tall narrow monitor beside another, 144 dpi", {1.5, 22, ButtonsOk, {25, 0}, {1920, 0, 720, 1280}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Geometry,
+                         testing::Combine(testing::ValuesIn(geometryCases),
+                                          testing::Values(OneLine, FullRoom, MoreThanFits)));
+
+// One box pixel for pixel, the one most often shown: a change of the look,
+// wanted or not, shows here, and this is the one place to say it was wanted.
+TEST(Geometry, TheQuestionAt96DpiLooksAsItDid)
+{
+    const BoxMetrics m = {1, 15, ButtonsYesNo, {22, 17}, {0, 0, 1024, 768}};
+    const BoxTextRoom room = RoomForText(m);
+    EXPECT_EQ(room.maxWidth, 520);
+    EXPECT_EQ(room.maxLines, 40);
+    const BoxGeometry g = PlaceBox(m, 150, 1);
+    EXPECT_EQ(Show(g.window), "280x107+372+330");
+    EXPECT_EQ(g.padding, 20);
+    EXPECT_EQ(Show(g.text), "150x15+20+20");
+    ASSERT_EQ(g.buttonCount, 2);
+    EXPECT_EQ(Show(g.buttons[0]), "88x32+46+55");
+    EXPECT_EQ(Show(g.buttons[1]), "88x32+146+55");
+}
+
+// On a screen smaller than even the least box, the window is cut to the
+// screen, where it is still centred, with a line of text.
+TEST(Geometry, NoLargerThanAScreenTooSmall)
+{
+    for (const BoxRect screen : {BoxRect{0, 0, 100, 80}, BoxRect{1280, 300, 60, 40}}) {
+        const BoxMetrics m = {1, 15, ButtonsYesNo, {22, 17}, screen};
+        const BoxTextRoom room = RoomForText(m);
+        EXPECT_GE(room.maxWidth, 1) << Show(screen);
+        EXPECT_GE(room.maxLines, 1) << Show(screen);
+        const BoxGeometry g = PlaceBox(m, room.maxWidth, room.maxLines);
+        EXPECT_TRUE(Inside(g.window, screen)) << Show(g.window) << " on " << Show(screen);
+        EXPECT_TRUE(Centred(g.window.x, g.window.width, screen.x, screen.width)) << Show(g.window);
+        EXPECT_TRUE(Centred(g.window.y, g.window.height, screen.y, screen.height)) << Show(g.window);
+    }
 }
 
 void ExpectRect(const BoxRect &actual, const BoxRect &expected, const char *what)
@@ -32,108 +319,6 @@ void ExpectRect(const BoxRect &actual, const BoxRect &expected, const char *what
     EXPECT_EQ(actual.width, expected.width) << what;
     EXPECT_EQ(actual.height, expected.height) << what;
 }
-
-class Geometry : public testing::TestWithParam<GeometryCase> {};
-
-TEST_P(Geometry, PlacesTheBox)
-{
-    const GeometryCase &c = GetParam();
-    const BoxTextRoom room = RoomForText(c.metrics);
-    EXPECT_EQ(room.maxWidth, c.room.maxWidth);
-    EXPECT_EQ(room.maxLines, c.room.maxLines);
-    const BoxGeometry g = PlaceBox(c.metrics, c.textWidth, c.lineCount);
-    ExpectRect(g.window, c.expected.window, "window");
-    EXPECT_EQ(g.padding, c.expected.padding);
-    ExpectRect(g.text, c.expected.text, "text");
-    ASSERT_EQ(g.buttonCount, c.expected.buttonCount);
-    for (int i = 0; i < g.buttonCount; ++i)
-        ExpectRect(g.buttons[i], c.expected.buttons[i], i == 0 ? "first button" : "second button");
-}
-
-const GeometryCase geometryCases[] = {
-    {"small text at 96 dpi",
-     {1, 15, ButtonsYesNo, {22, 17}, {0, 0, 1024, 768}},
-     150, 1,
-     {520, 40},
-     {{372, 330, 280, 107}, 20, {20, 20, 150, 15}, 2, {{46, 55, 88, 32}, {146, 55, 88, 32}}}},
-    {"long text at 96 dpi fills the room",
-     {1, 15, ButtonsYesNo, {22, 17}, {0, 0, 1024, 768}},
-     520, 40,
-     {520, 40},
-     {{232, 38, 560, 692}, 20, {20, 20, 520, 600}, 2, {{186, 640, 88, 32}, {286, 640, 88, 32}}}},
-    {"labels wider than the least button, rounded up to the grid",
-     {1, 15, ButtonsYesNo, {90, 70}, {0, 0, 1024, 768}},
-     100, 2,
-     {520, 40},
-     {{370, 323, 284, 122}, 20, {20, 20, 100, 30}, 2, {{20, 70, 116, 32}, {148, 70, 116, 32}}}},
-    {"a tall font makes taller buttons, on the grid",
-     {1, 23, ButtonsOk, {20, 0}, {0, 0, 1024, 768}},
-     100, 1,
-     {520, 26},
-     {{372, 324, 280, 119}, 20, {20, 20, 100, 23}, 1, {{96, 63, 88, 36}}}},
-    {"tiny screen: narrower room, the box no wider than the screen",
-     {1, 15, ButtonsOk, {20, 0}, {0, 0, 200, 150}},
-     120, 1,
-     {120, 1},
-     {{0, 21, 200, 107}, 20, {20, 20, 120, 15}, 1, {{56, 55, 88, 32}}}},
-    {"screen smaller than the box: one line still, clipped to the screen",
-     {1, 15, ButtonsOk, {20, 0}, {0, 0, 100, 80}},
-     20, 1,
-     {20, 1},
-     {{0, 0, 100, 80}, 20, {20, 20, 20, 15}, 1, {{6, 28, 88, 32}}}},
-    {"144 dpi: a grid of 6 px",
-     {1.5, 22, ButtonsYesNo, {33, 25}, {0, 0, 1920, 1080}},
-     200, 1,
-     {780, 38},
-     {{750, 460, 420, 160}, 30, {30, 30, 200, 22}, 2, {{69, 82, 132, 48}, {219, 82, 132, 48}}}},
-    {"192 dpi doubles everything, on a monitor away from the origin",
-     {2, 30, ButtonsYesNo, {44, 34}, {100, 50, 2048, 1536}},
-     300, 1,
-     {1040, 40},
-     {{844, 711, 560, 214}, 40, {40, 40, 300, 30}, 2, {{92, 110, 176, 64}, {292, 110, 176, 64}}}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, Geometry, testing::ValuesIn(geometryCases));
-
-// A window manager that makes the window larger than asked (or smaller) gets
-// the content centred in it, never pushed off the top left.
-struct WindowCase {
-    const char *name;
-    int width, height;
-    int dx, dy;
-};
-
-void PrintTo(const WindowCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class LargerWindow : public testing::TestWithParam<WindowCase> {};
-
-TEST_P(LargerWindow, KeepsTheContentCentred)
-{
-    const WindowCase &c = GetParam();
-    const BoxGeometry natural = PlaceBox(geometryCases[0].metrics, 150, 1);
-    const BoxGeometry g = CentreInWindow(natural, c.width, c.height);
-    ExpectRect(g.window, {natural.window.x, natural.window.y, c.width, c.height}, "window");
-    ExpectRect(g.text, {natural.text.x + c.dx, natural.text.y + c.dy, natural.text.width, natural.text.height}, "text");
-    ASSERT_EQ(g.buttonCount, 2);
-    for (int i = 0; i < 2; ++i) {
-        const BoxRect &b = natural.buttons[i];
-        ExpectRect(g.buttons[i], {b.x + c.dx, b.y + c.dy, b.width, b.height}, "button");
-    }
-}
-
-const WindowCase windowCases[] = {
-    {"as asked", 280, 107, 0, 0},
-    {"larger both ways", 480, 207, 100, 50},
-    {"one pixel wider: half a pixel is no move", 281, 107, 0, 0},
-    {"maximised on a large monitor", 1920, 1080, 820, 486},
-    {"smaller than asked: kept at the top left", 200, 80, 0, 0},
-    {"taller only", 280, 307, 0, 100},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, LargerWindow, testing::ValuesIn(windowCases));
 
 // Two monitors side by side on a 2560x1024 screen, the right one primary and
 // shorter, as `xrandr --setmonitor` declares them.

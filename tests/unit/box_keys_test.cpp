@@ -48,8 +48,9 @@ TEST_P(KeysOnABox, AnswerOrMoveTheFocusAsTheRuleSays)
     BoxAnswer answer = AnswerNone;
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
         answer = FollowKey(state, MeaningOfKey(c.keys[i], c.buttons, labels));
-        if (i + 1 < c.keys.size())
+        if (i + 1 < c.keys.size()) {
             ASSERT_EQ(answer, AnswerNone) << "key " << i << " answered early";
+        }
     }
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(state.focus, c.focus);

@@ -118,6 +118,7 @@ TEST_P(Coverage, RoundsTheCornersOnly)
     const CoverageCase &c = GetParam();
     const std::vector<unsigned char> mask = RoundedCoverage(c.width, c.height, c.radius);
     ASSERT_EQ(mask.size(), std::size_t(c.width) * std::size_t(c.height));
+    // No corner rounder than half the shorter side: a pill at most.
     const int r = std::min(c.radius, std::min(c.width, c.height) / 2);
     bool partial = false;
     for (int y = 0; y < c.height; ++y)
@@ -132,20 +133,41 @@ TEST_P(Coverage, RoundsTheCornersOnly)
             }
             partial = partial || (v > 0 && v < 255);
         }
+    if (r == 0)
+        return;
+    // In a corner, coverage grows from the corner inwards, along every row
+    // and every column.
+    for (int y = 0; y < r; ++y)
+        for (int x = 0; x < r; ++x) {
+            if (x + 1 < r) {
+                EXPECT_GE(At(mask, c.width, x + 1, y), At(mask, c.width, x, y)) << x << "," << y << " rightwards";
+            }
+            if (y + 1 < r) {
+                EXPECT_GE(At(mask, c.width, x, y + 1), At(mask, c.width, x, y)) << x << "," << y << " downwards";
+            }
+        }
+    // The pixel at the corner square's inner corner is whole where the arc
+    // takes in its far corner, sqrt(2) from the arc's centre; the arc between
+    // it and the very corner is smoothed.
     if (r >= 2) {
-        // The very corner is left out, the arc is smoothed, and coverage
-        // grows from the corner inwards.
-        EXPECT_EQ(At(mask, c.width, 0, 0), 0u);
-        EXPECT_TRUE(partial);
-        for (int i = 1; i < r; ++i)
-            EXPECT_GE(At(mask, c.width, i, i), At(mask, c.width, i - 1, i - 1)) << i;
         EXPECT_EQ(At(mask, c.width, r - 1, r - 1), 255u);
+        EXPECT_TRUE(partial);
+    }
+    // The very corner is left out where the arc passes wholly inside that
+    // pixel's inner corner, (1, 1): once 2 (r - 1)^2 >= r^2.
+    if (2 * (r - 1) * (r - 1) >= r * r) {
+        EXPECT_EQ(At(mask, c.width, 0, 0), 0u);
     }
 }
 
 const CoverageCase coverageCases[] = {
     {"a button at 96 dpi", 88, 32, 6},
+    {"a button at 144 dpi", 132, 48, 9},
     {"a button at 192 dpi", 176, 64, 12},
+    {"corners that just leave the corner pixel out", 20, 20, 4},
+    {"small corners", 20, 20, 3},
+    {"smaller still", 20, 20, 2},
+    {"corners of one pixel", 20, 20, 1},
     {"radius larger than half the height: a pill", 40, 10, 30},
     {"no radius: square", 10, 6, 0},
     {"one pixel", 1, 1, 6},
