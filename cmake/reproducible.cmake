@@ -19,7 +19,34 @@ endif()
 set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE_EPOCH})
 
 # Neither the source nor the build folder may end up in a binary (__FILE__,
-# debug information).
+# debug information): a source is named from the project's root, as
+# host/win32/user32.cpp, and a generated file from the build folder's. Where
+# two maps match, the longer prefix wins with clang and the later option with
+# g++; both orders put the build folder, which lies inside the source folder,
+# first.
 add_compile_options(
   $<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
   $<$<COMPILE_LANGUAGE:CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>)
+
+# The debug information also records the folder the compiler ran in, and a
+# debugger or a sanitizer puts it before every relative name. Make runs the
+# compiler in the target's own build folder (build/linux/host/win32), which
+# the maps above would leave as host/win32 and so name the file
+# host/win32/host/win32/user32.cpp: that folder must become nothing. The
+# targets are all known once the top folder has been read.
+function(reproducible_compile_folders directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      get_target_property(folder ${target} BINARY_DIR)
+      set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS
+        $<$<COMPILE_LANGUAGE:CXX>:-fdebug-prefix-map=${folder}=>)
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    reproducible_compile_folders(${subdirectory})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL reproducible_compile_folders ${PROJECT_SOURCE_DIR})

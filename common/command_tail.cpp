@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-static int IsAnsiLeadByte(unsigned char byte)
+static int IsAnsiLeadByte(unsigned char c)
 {
-    return IsDBCSLeadByte(byte) != FALSE;
+    return IsDBCSLeadByte(c) != FALSE;
 }
 
 const char *CommandTail()

@@ -75,7 +75,7 @@ else
 fi
 # The caption is Windows-1251, so ask in a Russian locale to see it read right.
 answer=$(env "${mode[@]}" SANDBOX_LOCALE=ru_RU.UTF-8 \
-  "$root/tests/wine/sandbox.sh" --exec bash "$root/scripts/demo.sh" --inside "$exe" "$question" "$shot" | od -An -c)
+  "$root/scripts/wine-sandbox.sh" --exec bash "$root/scripts/demo.sh" --inside "$exe" "$question" "$shot" | od -An -c)
 if [ "${mode[0]}" = DEMO_HEADLESS=1 ]; then
   echo "No display: the box was shown on a private Xvfb and answered with Return."
   echo "Screenshot of the box: $shot"

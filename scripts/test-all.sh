@@ -12,6 +12,8 @@ cmake --workflow --preset windows
 cmake --workflow --preset linux
 # The tools, the unit tests and the end-to-end cases again with ASan and UBSan.
 cmake --workflow --preset linux-sanitize
+# Once more with TSan: the connecting thread against the main one.
+cmake --workflow --preset linux-thread
 # The same native build with g++, whose warnings differ from clang's.
 cmake --workflow --preset linux-gcc
 # The release: both targets twice, compared, packed and checked (lintian too).

@@ -84,7 +84,7 @@ std::string FromCp1251(const char *text, std::size_t size)
         char *outPtr = buffer;
         std::size_t outLeft = sizeof buffer;
         const std::size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, outPtr - buffer);
+        out.append(buffer, std::size_t(outPtr - buffer));
         if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
             // 0x98 has no character in Windows-1251.
             out += replacement;

@@ -273,8 +273,8 @@ termios RawMode(const termios &cooked)
     termios raw = cooked;
     // Key by key and unechoed. ISIG stays, so Ctrl+C still sends SIGINT and
     // the suspend key SIGTSTP, which the box answers by stopping properly.
-    raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-    raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
+    raw.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;

@@ -27,7 +27,7 @@ std::string Convert(iconv_t cd, char32_t ch)
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
         iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
         return std::string();
-    return std::string(buffer, outPtr - buffer);
+    return std::string(buffer, std::size_t(outPtr - buffer));
 }
 
 // The embeddings, overrides and isolates: on a terminal that runs the
@@ -40,7 +40,7 @@ bool IsBidiControl(char32_t ch)
 bool HasControlBytes(const std::string &bytes, bool eightBitControls)
 {
     for (const char c : bytes) {
-        const unsigned char b = c;
+        const unsigned char b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F || (eightBitControls && b >= 0x80 && b <= 0x9F))
             return true;
     }

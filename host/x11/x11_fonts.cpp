@@ -27,9 +27,9 @@ int FindFallback(BoxFonts &fonts, char32_t ch, bool colourOnly)
         fonts.sorted = FcFontSort(nullptr, fonts.request, FcTrue, nullptr, &result);
         if (fonts.sorted == nullptr)
             fonts.sorted = FcFontSetCreate();
-        fonts.openedSorted.assign(fonts.sorted->nfont, -1);
+        fonts.openedSorted.assign(std::size_t(fonts.sorted->nfont), -1);
     }
-    for (int i = 0; i < fonts.sorted->nfont; ++i) {
+    for (std::size_t i = 0; i < std::size_t(fonts.sorted->nfont); ++i) {
         FcCharSet *coverage = nullptr;
         if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch ||
             !FcCharSetHasChar(coverage, ch))
@@ -100,7 +100,7 @@ BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
         if (fallback >= 0)
             font = fallback;
     }
-    const BoxGlyph glyph = {font, Advance(fonts.display, fonts.fonts[font], ch)};
+    const BoxGlyph glyph = {font, Advance(fonts.display, fonts.fonts[std::size_t(font)], ch)};
     fonts.glyphs.emplace(ch, glyph);
     return glyph;
 }
@@ -121,7 +121,7 @@ void DrawRuns(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int 
             ++end;
         }
         static_assert(sizeof(FcChar32) == sizeof(char32_t), "code points pass as they are");
-        XftDrawString32(draw, color, fonts.fonts[font], x, y, reinterpret_cast<const FcChar32 *>(text + i),
+        XftDrawString32(draw, color, fonts.fonts[std::size_t(font)], x, y, reinterpret_cast<const FcChar32 *>(text + i),
                         int(end - i));
         x += runWidth;
         i = end;

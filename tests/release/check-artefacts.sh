@@ -35,21 +35,27 @@ done
 # The package: lintian, the fields, the members, their owners and times.
 lintian --fail-on error,warning "$deb" || no "lintian finds fault with $deb"
 field() { dpkg-deb -f "$deb" "$1"; }
+dpkg-deb -x "$deb" "$tmp/deb" || no "cannot unpack $deb"
 [ "$(field Package)" = askyn-tellok ] || no "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || no "package version $(field Version)"
 [ "$(field Architecture)" = amd64 ] || no "architecture $(field Architecture)"
 # Every library the packaged programs load comes from a package in Depends
 # (dpkg-shlibdeps's work), and the C library with the version its symbols need.
-for so in $(objdump -p "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | awk '$1 == "NEEDED" {print $2}' | sort -u); do
+needed=$(objdump -p "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | awk '$1 == "NEEDED" {print $2}' | sort -u)
+[ -n "$needed" ] || no "the packaged programs need no library: not unpacked?"
+for so in $needed; do
   owner=$(dpkg -S "/usr/lib/x86_64-linux-gnu/$so" "/lib/x86_64-linux-gnu/$so" 2>/dev/null | head -n 1 | cut -d: -f1)
   [ -n "$owner" ] || { no "no package holds $so"; continue; }
   field Depends | tr ',|' '\n\n' | awk '{print $1}' | grep -qxF "$owner" ||
     no "Depends lacks $owner, which holds $so: $(field Depends)"
 done
-# So does every library they load themselves, named in them; libdbus only
-# serves screen readers, where there is a session bus, and is not needed.
-for so in $(strings -a "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' |
-  grep -vxF libdbus-1.so.3 | sort -u); do
+# So does every library they load themselves, named in them (the needed ones
+# are named there too); libdbus only serves screen readers, where there is a
+# session bus, and is not needed.
+loaded=$(strings -a "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' |
+  grep -vxF -e libdbus-1.so.3 -e "$needed" | sort -u)
+[ -n "$loaded" ] || no "the packaged programs name no library they load themselves"
+for so in $loaded; do
   owner=$(dpkg -S "/usr/lib/x86_64-linux-gnu/$so" "/lib/x86_64-linux-gnu/$so" 2>/dev/null | head -n 1 | cut -d: -f1)
   [ -n "$owner" ] || { no "no package holds $so, which the programs load"; continue; }
   field Depends | tr ',|' '\n\n' | grep -Eq "^ *$owner \(>= " ||
@@ -63,7 +69,6 @@ members=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | tr '\n' ' ')
   no "package members: $members"
 dpkg-deb -c "$deb" | awk -v t="$when" '$2 != "root/root" || $4 " " $5 != t { bad = 1 } END { exit bad }' ||
   no "package members not all root's with the time $when"
-dpkg-deb -x "$deb" "$tmp/deb"
 for t in askyn tellok; do
   zcat "$tmp/deb/usr/share/man/man1/$t.1.gz" | head -1 | grep -q "\"$t $version\"" || no "man page of $t does not say $version"
 done

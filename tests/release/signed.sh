@@ -48,7 +48,7 @@ done
 
 # A signed program must still do its job: the end-to-end cases of one code page.
 dir=$tmp/cache
-SANDBOX_LOCALE=C.UTF-8 bash "$src/tests/wine/sandbox.sh" "$dir/tests/wine/e2e_driver.exe" cp1252 \
+SANDBOX_LOCALE=C.UTF-8 bash "$src/scripts/wine-sandbox.sh" "$dir/tests/wine/e2e_driver.exe" cp1252 \
   "$dir/askyn/askyn.exe" "$dir/tellok/tellok.exe" >"$tmp/e2e.log" 2>&1 ||
   { cat "$tmp/e2e.log"; no "the signed executables fail the end-to-end cases"; }
 tail -1 "$tmp/e2e.log"

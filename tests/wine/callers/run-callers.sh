@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs callers of askyn.exe and tellok.exe as the README shows them, under
 # Wine's cmd and sh, and checks what each box showed, what the caller printed
-# and whether it acted (deleted backups\a.old). Run inside sandbox.sh --exec.
+# and whether it acted (deleted backups\a.old). Run inside scripts/wine-sandbox.sh --exec.
 #   run-callers.sh SUITE README ASKYN.exe TELLOK.exe BOX_ANSWERER.exe
 # SUITE: en (code pages 1252 and 437) or ru (1251 and 866).
 set -u

@@ -3,8 +3,8 @@
 # so that any number of these can run side by side. Everything it made is
 # removed on the way out, and every wait is bounded.
 #
-#   sandbox.sh PROGRAM.exe [ARGS...]      runs the program under wine
-#   sandbox.sh --exec COMMAND [ARGS...]   runs COMMAND in the prepared sandbox
+#   wine-sandbox.sh PROGRAM.exe [ARGS...]      runs the program under wine
+#   wine-sandbox.sh --exec COMMAND [ARGS...]   runs COMMAND in the prepared sandbox
 #
 # SANDBOX_DISPLAY=none     run without any display (the box cannot be shown)
 # SANDBOX_DISPLAY=inherit  use the caller's DISPLAY instead of a private Xvfb
@@ -15,7 +15,7 @@
 set -u
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-sandbox.XXXXXX") || exit 1
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 cleanup() {
   WINEPREFIX=$work/prefix timeout 10 wineserver -k >/dev/null 2>&1
   xvfb_stop
