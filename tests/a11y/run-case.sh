@@ -172,7 +172,10 @@ case $name in
     find_box askyn
     sleep 1 # time for a connection the box should not make
     threads=$(find "/proc/$tool_pid/task" -mindepth 1 -maxdepth 1 | wc -l)
-    [ "$threads" -eq 1 ] || fail "$threads threads, wanted only the box's own"
+    # ThreadSanitizer's runtime keeps a thread of its own beside the box's.
+    own=1
+    nm "$askyn" 2>/dev/null | grep -q ' __tsan_init$' && own=2
+    [ "$threads" -eq "$own" ] || fail "$threads threads, wanted only the box's own"
     sockets=$(find "/proc/$tool_pid/fd" -lname 'socket:*' | wc -l)
     [ "$sockets" -eq 1 ] || fail "$sockets sockets open, wanted only the display's"
     client absent askyn || fail "the registry lists the box"
