@@ -10,11 +10,12 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 cmake --workflow --preset windows
 cmake --workflow --preset linux
-# The tools, the unit tests and the end-to-end cases again with ASan and UBSan.
+# The tools, the unit, fuzz and end-to-end tests again with ASan and UBSan.
 cmake --workflow --preset linux-sanitize
-# Once more with TSan: the connecting thread against the main one.
-cmake --workflow --preset linux-thread
 # The same native build with g++, whose warnings differ from clang's.
 cmake --workflow --preset linux-gcc
 # The release: both targets twice, compared, packed and checked (lintian too).
 cmake --workflow --preset release
+# Once more with TSan, the connecting thread against the main one: last, so
+# that a race it finds leaves the other builds checked.
+cmake --workflow --preset linux-thread
