@@ -18,11 +18,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "box_labels.h"
+#include "box_state.h"
 #include "ending_signals.h"
 #include "narrow_text.h"
 #include "text_layout.h"
-#include "box_labels.h"
-#include "box_state.h"
 #include "tty_buttons.h"
 #include "tty_charset.h"
 #include "tty_keys.h"
@@ -204,7 +204,7 @@ bool WriteAll(Session &s, const std::string &bytes)
 
 void DrawButtons(Session &s)
 {
-    WriteAll(s, "\r\033[K" + ButtonLine(s.state.buttons == ButtonsYesNo, s.state.focus));
+    WriteAll(s, "\r\033[K" + ButtonLine(s.state));
 }
 
 void CatchSuspend(Session &s)
@@ -265,7 +265,7 @@ void Suspend(Session &s)
         return;
     tcsetattr(s.fd, TCSANOW, &s.raw);
     tcflush(s.fd, TCIFLUSH);
-    WriteAll(s, s.screen + ButtonLine(s.state.buttons == ButtonsYesNo, s.state.focus));
+    WriteAll(s, s.screen + ButtonLine(s.state));
 }
 
 termios RawMode(const termios &cooked)
@@ -392,7 +392,7 @@ BoxAnswer ShowTerminalBox(const char *caption, const char *text, BoxButtons butt
         if (!EndingSignalCame() && tcsetattr(s.fd, TCSANOW, &s.raw) == 0) {
             // Keys typed before the question was shown do not answer it.
             tcflush(s.fd, TCIFLUSH);
-            if (WriteAll(s, s.screen + ButtonLine(s.state.buttons == ButtonsYesNo, s.state.focus)))
+            if (WriteAll(s, s.screen + ButtonLine(s.state)))
                 answer = ReadAnswer(s);
             FinishLine(s);
             tcsetattr(s.fd, TCSANOW, &s.cooked);

@@ -1,8 +1,8 @@
 #include "tty_buttons.h"
 
-std::string ButtonLine(bool yesNo, int selected)
+std::string ButtonLine(const BoxState &state)
 {
-    if (!yesNo)
+    if (state.buttons != ButtonsYesNo)
         return "[OK]";
-    return selected == 0 ? "[Yes]  No" : " Yes  [No]";
+    return state.focus == 0 ? "[Yes]  No" : " Yes  [No]";
 }

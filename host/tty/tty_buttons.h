@@ -2,6 +2,8 @@
 
 #include <string>
 
-// The button line with the selected button in brackets: "[Yes]  No" or
+#include "box_state.h"
+
+// The button line with the focused button in brackets: "[Yes]  No" or
 // " Yes  [No]" (the words stay in place as the brackets move), or "[OK]".
-std::string ButtonLine(bool yesNo, int selected);
+std::string ButtonLine(const BoxState &state);

@@ -62,7 +62,9 @@ struct Box {
     A11y *a11y;          // the box on the accessibility bus, or null
 };
 
-// The connection once the box is done with it: open until the process ends.
+// The connection once the box is done with it: open until the process ends,
+// which closes it, and held here so that what Xlib keeps for it stays
+// reachable for the leak checker rather than counted as lost.
 Display *openDisplay;
 
 int MeasureGlyph(char32_t ch, void *fonts)
