@@ -243,11 +243,19 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
             // until the box has drawn it anew.
             XSetWindowBackground(box.display, box.window, box.palette.colours[ColourBackground].pixel);
             ActivateWindow(box.display, box.screen, box.window, box.server);
+        } else if (event.xmap.window == box.window) {
+            TakeFocus(box.display, box.window, CurrentTime);
         }
+        return AnswerNone;
+    case ReparentNotify:
+        // Let go onto the root window: the window manager has gone.
+        if (event.xreparent.window == box.window && event.xreparent.parent == RootWindow(box.display, box.screen))
+            TakeFocus(box.display, box.window, CurrentTime);
         return AnswerNone;
     case KeyPress:
         return OnKey(box, event.xkey);
     case ButtonPress:
+        TakeFocus(box.display, box.window, event.xbutton.time);
         if (event.xbutton.button == Button1) {
             PressButton(box.state, ButtonAt(box.geometry, event.xbutton.x, event.xbutton.y));
             Draw(box);

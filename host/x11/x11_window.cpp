@@ -92,6 +92,13 @@ void ActivateWindow(Display *display, int screen, Window window, const ServerFac
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+void TakeFocus(Display *display, Window window, Time time)
+{
+    // A box that is not viewable by the time the server sees this gets
+    // BadMatch, which is no reason to give up (x11_errors.cpp).
+    XSetInputFocus(display, window, RevertToParent, time);
+}
+
 void AnswerPing(Display *display, int screen, XClientMessageEvent &message)
 {
     const Window root = RootWindow(display, screen);

@@ -18,5 +18,12 @@ void SetWindowProperties(Display *display, Window window, const ServerFacts &ser
 // there as well: one may refuse a plain focus change.
 void ActivateWindow(Display *display, int screen, Window window, const ServerFacts &server);
 
+// Asks for the input focus again, at time (an event's, or CurrentTime). For
+// when no window manager gives it any more (one that died puts the box back
+// on the root window, and the focus goes to whatever is under the pointer):
+// on a press anywhere in the box, when it is let go onto the root window,
+// when it is mapped again, as toolkits do.
+void TakeFocus(Display *display, Window window, Time time);
+
 // Answers a window manager's ping, which it sends to see the box is alive.
 void AnswerPing(Display *display, int screen, XClientMessageEvent &message);
