@@ -139,6 +139,7 @@ void OnEmbedded(DBusPendingCall *pending, void *data)
     A11y &a11y = *static_cast<A11y *>(data);
     DBusMessage *reply = lib::dbus_pending_call_steal_reply(pending);
     lib::dbus_pending_call_unref(pending);
+    a11y.embedding = nullptr;
     if (!reply)
         return;
     DBusMessageIter in, pair;
@@ -163,6 +164,13 @@ void StopBus(A11y &a11y)
 {
     if (!a11y.bus)
         return;
+    // Embed's call, when the registry never answered, holds the connection,
+    // which would then never be freed: it is given up first.
+    if (a11y.embedding) {
+        lib::dbus_pending_call_cancel(a11y.embedding);
+        lib::dbus_pending_call_unref(a11y.embedding);
+        a11y.embedding = nullptr;
+    }
     Drop(a11y.bus);
     a11y.bus = nullptr;
 }
@@ -190,8 +198,10 @@ void Joined(A11y &a11y, DBusConnection *bus)
         lib::dbus_message_iter_init_append(embed, &out);
         A11yAppendObject(a11y, &out, NodeApplication);
         DBusPendingCall *pending = nullptr;
-        if (lib::dbus_connection_send_with_reply(bus, embed, &pending, DBUS_TIMEOUT_USE_DEFAULT) && pending)
+        if (lib::dbus_connection_send_with_reply(bus, embed, &pending, DBUS_TIMEOUT_USE_DEFAULT) && pending) {
+            a11y.embedding = pending;
             lib::dbus_pending_call_set_notify(pending, OnEmbedded, &a11y, nullptr);
+        }
         lib::dbus_message_unref(embed);
     }
     DispatchAll(a11y);
@@ -235,6 +245,7 @@ A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere wher
     a11y->context = context;
     a11y->joining = done[0];
     a11y->bus = nullptr;
+    a11y->embedding = nullptr;
     a11y->clicked = -1;
     return a11y;
 }
@@ -247,9 +258,15 @@ int A11yPollFds(A11y *a11y, pollfd *fds)
         fds[0] = {a11y->joining, POLLIN, 0};
         return 1;
     }
-    int fd = -1;
-    if (!a11y->bus || !lib::dbus_connection_get_unix_fd(a11y->bus, &fd))
+    if (!a11y->bus)
         return 0;
+    // A bus can go while the box writes to it, as it tells readers what
+    // changed, with nothing left to wait on: it is let go here.
+    int fd = -1;
+    if (!lib::dbus_connection_get_is_connected(a11y->bus) || !lib::dbus_connection_get_unix_fd(a11y->bus, &fd)) {
+        StopBus(*a11y);
+        return 0;
+    }
     const bool writing = lib::dbus_connection_has_messages_to_send(a11y->bus);
     fds[0] = {fd, short(POLLIN | (writing ? POLLOUT : 0)), 0};
     return 1;

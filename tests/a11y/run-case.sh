@@ -20,6 +20,7 @@ client_pid=
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$client_pid" ] && kill -9 "$client_pid" 2>/dev/null
+  [ -n "$fake_pid" ] && kill -9 "$fake_pid" 2>/dev/null
   a11y_bus_stop
   xvfb_stop
   wait 2>/dev/null
@@ -38,7 +39,9 @@ fail() {
 # read from memory, not from the user's dconf.
 export XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
+# -noreset: a property set on the root window stays when the client that
+# set it leaves.
+xvfb_start "$work" 1024x768x24 -noreset || fail "Xvfb did not start"
 
 # start_bus on|off: the accessibility bus, assistive technology on or off.
 start_bus() {
@@ -84,6 +87,46 @@ expect() {
 
 client() {
   timeout 30 /usr/bin/python3 "$here/client.py" "$@"
+}
+
+# fake_bus drop|hold|flood: a bus of fake-bus.py's, which the root window
+# names as the accessibility bus; its pid in fake_pid. The box is told by the
+# session bus that assistive technology is on.
+fake_pid=
+fake_bus() {
+  start_bus on
+  /usr/bin/python3 "$here/fake-bus.py" "$work/fake-bus" "$work/embedding" "$1" &
+  fake_pid=$!
+  for _ in $(seq 200); do # 10 s
+    [ -S "$work/fake-bus" ] && break
+    sleep 0.05
+  done
+  [ -S "$work/fake-bus" ] || fail "the fake bus did not listen"
+  xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "unix:path=$work/fake-bus" || fail "xprop"
+}
+
+# fake_bus_ended: waits (20 s at most) for the fake bus to end, and checks
+# that it saw the box ask to be embedded and ended well.
+fake_bus_ended() {
+  for _ in $(seq 400); do
+    kill -0 "$fake_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$fake_pid" 2>/dev/null && fail "the fake bus is still up"
+  wait "$fake_pid" || fail "the fake bus failed"
+  fake_pid=
+  [ -e "$work/embedding" ] || fail "the box never asked to be embedded"
+}
+
+# sockets_of_box N: waits (5 s at most) until the box holds N sockets.
+sockets_of_box() {
+  local sockets
+  for _ in $(seq 100); do
+    sockets=$(find "/proc/$tool_pid/fd" -lname 'socket:*' | wc -l)
+    [ "$sockets" -eq "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "the box holds $sockets sockets, not $1"
 }
 
 text='Delete the old backups? Удалить старые копии, чтобы освободить место на диске?'
@@ -238,6 +281,57 @@ case $name in
     xdotool key Return
     ended
     kill -CONT "$bus_daemon"
+    expect yes
+    ;;
+  embed-dropped)
+    # The bus goes before the registry has answered Embed: the box lets the
+    # call go with the connection (no leak) and answers from the keyboard.
+    fake_bus drop
+    start askyn "$text"
+    find_box askyn
+    fake_bus_ended
+    sockets_of_box 1
+    xdotool key Return
+    ended
+    expect yes
+    ;;
+  embed-pending)
+    # The box ends while its Embed is still unanswered.
+    fake_bus hold
+    start askyn "$text"
+    find_box askyn
+    for _ in $(seq 200); do # 10 s
+      [ -e "$work/embedding" ] && break
+      sleep 0.05
+    done
+    xdotool key Return
+    ended
+    expect yes
+    fake_bus_ended
+    ;;
+  flood)
+    # A peer that floods the box with calls and never reads a reply: what
+    # the box holds for it stays small, the peer is dropped, and the box
+    # answers from the keyboard. Peak memory, sampled as the flood goes
+    # on so that a box that grows without bound fails early.
+    bound_kb=$((96 * 1024))
+    nm "$askyn" 2>/dev/null | grep -q ' __asan_init$' && bound_kb=$((256 * 1024))
+    fake_bus flood
+    start askyn "$text"
+    find_box askyn
+    for _ in $(seq 400); do # 20 s
+      peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$tool_pid/status")
+      [ "$peak" -lt "$bound_kb" ] || fail "the box's peak memory is $peak kB under the flood"
+      kill -0 "$fake_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    fake_bus_ended
+    sockets_of_box 1
+    peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$tool_pid/status")
+    [ "$peak" -lt "$bound_kb" ] || fail "the box's peak memory is $peak kB under the flood"
+    echo "peak memory under the flood: $peak kB"
+    xdotool key Return
+    ended
     expect yes
     ;;
   *)
