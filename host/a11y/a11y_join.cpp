@@ -18,6 +18,14 @@ namespace {
 // for that thread.
 const int CallMilliseconds = 2000;
 
+// What the box holds for a peer, either way. Readers' calls and the box's
+// answers are a few hundred bytes each; a peer that sends more than this
+// before the box has read it, or reads nothing of what it is sent, is
+// dropped rather than let grow the box without bound.
+const long MaxMessageBytes = 64 * 1024;
+const long MaxReceivedBytes = 1024 * 1024;
+const long MaxQueuedBytes = 4 * 1024 * 1024;
+
 DBusConnection *Open(const char *address)
 {
     DBusError error;
@@ -28,6 +36,8 @@ DBusConnection *Open(const char *address)
         return nullptr;
     // A bus that goes away must not end the box.
     lib::dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    lib::dbus_connection_set_max_message_size(connection, MaxMessageBytes);
+    lib::dbus_connection_set_max_received_size(connection, MaxReceivedBytes);
     if (!lib::dbus_bus_register(connection, &error)) {
         lib::dbus_error_free(&error);
         lib::dbus_connection_close(connection);
@@ -175,9 +185,16 @@ void StopBus(A11y &a11y)
     a11y.bus = nullptr;
 }
 
+// Handles what the bus has brought; a peer that leaves its answers unread
+// past the bound is dropped, one answer at a time, and the box goes on
+// without readers.
 void DispatchAll(A11y &a11y)
 {
-    while (a11y.bus && lib::dbus_connection_dispatch(a11y.bus) == DBUS_DISPATCH_DATA_REMAINS) {
+    bool more = true;
+    while (a11y.bus && more) {
+        more = lib::dbus_connection_dispatch(a11y.bus) == DBUS_DISPATCH_DATA_REMAINS;
+        if (lib::dbus_connection_get_outgoing_size(a11y.bus) > MaxQueuedBytes)
+            StopBus(a11y);
     }
 }
 
@@ -205,7 +222,8 @@ void Joined(A11y &a11y, DBusConnection *bus)
         lib::dbus_message_unref(embed);
     }
     DispatchAll(a11y);
-    A11yTell(a11y);
+    if (a11y.bus)
+        A11yTell(a11y);
 }
 
 } // namespace
@@ -290,7 +308,7 @@ int A11yDispatch(A11y *a11y, const pollfd *fds, int count)
     lib::dbus_connection_read_write(a11y->bus, 0);
     DispatchAll(*a11y);
     // A bus that has gone leaves the box as it would be without one.
-    if (!lib::dbus_connection_get_is_connected(a11y->bus))
+    if (a11y->bus && !lib::dbus_connection_get_is_connected(a11y->bus))
         StopBus(*a11y);
     const int clicked = a11y->clicked;
     a11y->clicked = -1;

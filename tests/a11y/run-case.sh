@@ -314,8 +314,12 @@ case $name in
     # the box holds for it stays small, the peer is dropped, and the box
     # answers from the keyboard. Peak memory, sampled as the flood goes
     # on so that a box that grows without bound fails early.
-    bound_kb=$((96 * 1024))
-    nm "$askyn" 2>/dev/null | grep -q ' __asan_init$' && bound_kb=$((256 * 1024))
+    # The box alone peaks near 8 MB, 22 MB with ASan, whose quarantine
+    # keeps what is freed; one that holds all it is sent passes 100 MB in
+    # the first second.
+    bound_kb=$((48 * 1024))
+    nm "$askyn" 2>/dev/null | grep -q ' __asan_init$' && bound_kb=$((192 * 1024))
+    nm "$askyn" 2>/dev/null | grep -q ' __tsan_init$' && bound_kb=$((256 * 1024))
     fake_bus flood
     start askyn "$text"
     find_box askyn
