@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "a11y_address.h"
 #include "a11y_answers.h"
 #include "a11y_state.h"
 
@@ -126,8 +127,14 @@ DBusConnection *JoinIfOn(const std::string &session, const std::string &rootBus)
     if (!sessionBus)
         return nullptr;
     std::string address;
-    if (AssistiveTechnologyOn(sessionBus))
-        address = rootBus.empty() ? AskAddress(sessionBus) : rootBus;
+    if (AssistiveTechnologyOn(sessionBus)) {
+        // Any client of the display can set the root window's address: one
+        // that is not plainly a bus to connect to is not taken, and the
+        // session's launcher is asked as if there were none.
+        address = A11yBusAddressAccepted(rootBus) ? rootBus : AskAddress(sessionBus);
+        if (!A11yBusAddressAccepted(address))
+            address.clear();
+    }
     Drop(sessionBus);
     return address.empty() ? nullptr : Open(address.c_str());
 }
@@ -236,8 +243,9 @@ bool A11yMayJoin()
     if (!session || !*session)
         return false;
     // An address that would have libdbus start a bus (dbus-launch) is no
-    // session bus that is there: the box starts nothing.
-    return std::strstr(session, "autolaunch:") == nullptr;
+    // session bus that is there, and one that runs a program as the
+    // connection is none either: the box starts nothing.
+    return SessionBusAddressAccepted(session);
 }
 
 A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere where, void *context)

@@ -227,15 +227,45 @@ case $name in
     expect yes
     ;;
   no-session)
-    # No session bus, or only one libdbus would have to start: nothing of
-    # D-Bus is loaded. The dynamic loader's own record shows a library
-    # loaded and let go.
-    for address in '' 'autolaunch:'; do
+    # No session bus, or only one libdbus would have to start, or one that
+    # would run a program as the connection: nothing of D-Bus is loaded, and
+    # nothing runs. The dynamic loader's own record shows a library loaded
+    # and let go.
+    run="unixexec:path=/bin/sh,argv1=-c,argv2=touch%20$work/ran"
+    for address in '' 'autolaunch:' "$run" "unix:path=$work/nowhere;$run"; do
       rm -f "$work"/loaded.*
       DBUS_SESSION_BUS_ADDRESS=$address LD_DEBUG=files LD_DEBUG_OUTPUT=$work/loaded start askyn "$text"
       find_box askyn
       cat "$work"/loaded.* | grep -q 'file=libX11' || fail "the loader's record is missing"
       cat "$work"/loaded.* | grep libdbus >&2 && fail "libdbus was loaded with '$address'"
+      xdotool key Return
+      ended
+      expect yes
+      [ -e "$work/ran" ] && fail "the session address '$address' ran a program"
+    done
+    ;;
+  root-unixexec)
+    # Any client of the display can set the root window's address: one that
+    # would run a program is not taken, also behind a transport that fails
+    # first, and the box joins the launcher's bus instead.
+    start_bus on
+    # The reader is told the launcher's bus itself: libatspi too would take
+    # the root window's.
+    launcher_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress) || fail "no address from the launcher"
+    launcher_bus=$(echo $launcher_bus)
+    # The registry is started now, before the root window says otherwise:
+    # it too reads the address from there when it starts.
+    AT_SPI_BUS_ADDRESS=$launcher_bus client absent askyn || fail "the registry did not start"
+    run="unixexec:path=/bin/sh,argv1=-c,argv2=touch%20$work/ran"
+    for address in "$run" "unix:path=$work/nowhere;$run"; do
+      xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$address" || fail "xprop"
+      start askyn "$text"
+      find_box askyn
+      AT_SPI_BUS_ADDRESS=$launcher_bus client find askyn
+      found=$?
+      [ -e "$work/ran" ] && fail "the root window's '$address' ran a program"
+      [ "$found" -eq 0 ] || fail "the reader never found the box"
       xdotool key Return
       ended
       expect yes
