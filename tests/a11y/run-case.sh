@@ -244,6 +244,20 @@ case $name in
       [ -e "$work/ran" ] && fail "the session address '$address' ran a program"
     done
     ;;
+  unmapped)
+    # A client takes the box off the screen: a reader's click does nothing
+    # there, and the box says it is not showing. Mapped again, it answers.
+    start_bus on
+    start askyn "$text"
+    find_box askyn
+    client shown askyn Yes "$win" no || fail "the unmapped box"
+    sleep 0.3 # time for an answer the box should not give
+    kill -0 "$tool_pid" 2>/dev/null || fail "the unmapped box ended"
+    [ -s "$work/out" ] && fail "the unmapped box answered"
+    client shown askyn Yes "$win" yes || fail "the box mapped again"
+    ended
+    expect yes
+    ;;
   root-unixexec)
     # Any client of the display can set the root window's address: one that
     # would run a program is not taken, also behind a transport that fails
