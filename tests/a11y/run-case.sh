@@ -16,11 +16,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 tool_pid=
 client_pid=
+registry_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$client_pid" ] && kill -9 "$client_pid" 2>/dev/null
   [ -n "$fake_pid" ] && kill -9 "$fake_pid" 2>/dev/null
+  [ -n "$registry_pid" ] && kill -9 "$registry_pid" 2>/dev/null
   a11y_bus_stop
   xvfb_stop
   wait 2>/dev/null
@@ -352,6 +354,29 @@ case $name in
     ended
     expect yes
     fake_bus_ended
+    ;;
+  embed-unanswered)
+    # The same with at-spi2's own bus: the registry stopped before the box
+    # asks it, then the bus killed under the box.
+    start_bus on
+    client absent askyn || fail "the registry did not start" # it starts when first asked
+    bus_daemon=$(pgrep -P "$a11y_launcher_pid" dbus-daemon)
+    [ -n "$bus_daemon" ] || fail "the launcher runs no bus"
+    # The bus starts it apart from itself: it is this case's by the folder
+    # the case gave it.
+    for p in $(pgrep -x at-spi2-registr); do
+      tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" && registry_pid=$p
+    done
+    [ -n "$registry_pid" ] || fail "the bus runs no registry"
+    kill -STOP "$registry_pid"
+    start askyn "$text"
+    find_box askyn
+    sockets_of_box 2 # the display's and the bus's
+    kill -9 "$bus_daemon"
+    sockets_of_box 1
+    xdotool key Return
+    ended
+    expect yes
     ;;
   flood)
     # A peer that floods the box with calls and never reads a reply: what
