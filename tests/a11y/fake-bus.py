@@ -7,6 +7,8 @@ end-to-end cases of a hostile peer:
                                     has gone
     fake-bus.py SOCKET MARK flood   once the box has asked, sends it calls as
                                     fast as it can and reads nothing more
+    fake-bus.py SOCKET MARK large   once the box has asked, sends it one call
+                                    of 256 KB, and waits for the box to drop it
 
 It listens on the Unix socket SOCKET, answers the box's Hello with a name,
 and touches MARK once the box has asked for Embed. One connection only; every
@@ -136,6 +138,19 @@ def main():
             open(mark, "w").close()
             if mode == "drop":
                 connection.close()
+                return
+            if mode == "large":
+                try:
+                    connection.sendall(call(100, "/org/a11y/atspi/accessible/root",
+                                            "org.freedesktop.DBus.Properties", "Get", "ss",
+                                            string("x" * 256 * 1024) + b"\0" * 3 + string("Name")))
+                except (BrokenPipeError, ConnectionResetError):
+                    return  # dropped before the whole call was in
+                # Only the end of the connection will do: no answer, however
+                # long the box is given.
+                connection.settimeout(10)
+                for _ in messages(connection, b"", min(deadline, time.monotonic() + 10)):
+                    pass
                 return
             if mode == "flood":
                 # A peer that writes and never reads: what the box sends

@@ -378,6 +378,18 @@ case $name in
     ended
     expect yes
     ;;
+  large)
+    # A peer's message far larger than any reader's call ends that peer's
+    # connection, not the box.
+    fake_bus large
+    start askyn "$text"
+    find_box askyn
+    fake_bus_ended
+    sockets_of_box 1
+    xdotool key Return
+    ended
+    expect yes
+    ;;
   flood)
     # A peer that floods the box with calls and never reads a reply: what
     # the box holds for it stays small, the peer is dropped, and the box
