@@ -19,10 +19,11 @@ namespace {
 // for that thread.
 const int CallMilliseconds = 2000;
 
-// What the box holds for a peer, either way. Readers' calls and the box's
-// answers are a few hundred bytes each; a peer that sends more than this
-// before the box has read it, or reads nothing of what it is sent, is
-// dropped rather than let grow the box without bound.
+// What the box holds for a peer, either way, rather than grow without
+// bound: readers' calls and the box's answers are a few hundred bytes each.
+// A larger message ends the connection; past what is received and not yet
+// handled, libdbus reads no more until the box has handled it; a peer that
+// leaves more than the last of answers unread is dropped.
 const long MaxMessageBytes = 64 * 1024;
 const long MaxReceivedBytes = 1024 * 1024;
 const long MaxQueuedBytes = 4 * 1024 * 1024;
