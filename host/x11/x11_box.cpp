@@ -56,6 +56,7 @@ struct Box {
     BoxLabels labels;
     BoxState state;
     bool activated;
+    bool mapped; // on the screen now: a client can unmap the window and map it again
     bool gone; // the window was destroyed under the box
     std::string caption; // UTF-8, for screen readers
     bool a11yAsked;      // whether joining their bus was tried
@@ -236,6 +237,7 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
             Present(box);
         return AnswerNone;
     case MapNotify:
+        box.mapped = box.mapped || event.xmap.window == box.window;
         if (!box.activated && event.xmap.window == box.window) {
             box.activated = true;
             // Once shown, a plain background: a tiled canvas would repeat
@@ -251,6 +253,9 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
         // Let go onto the root window: the window manager has gone.
         if (event.xreparent.window == box.window && event.xreparent.parent == RootWindow(box.display, box.screen))
             TakeFocus(box.display, box.window, CurrentTime);
+        return AnswerNone;
+    case UnmapNotify:
+        box.mapped = box.mapped && event.xunmap.window != box.window;
         return AnswerNone;
     case KeyPress:
         return OnKey(box, event.xkey);
@@ -342,7 +347,7 @@ BoxAnswer RunEvents(Box &box)
             StartA11y(box);
             continue;
         }
-        A11yUpdate(box.a11y, {box.state.focus, box.activated, 0, 0});
+        A11yUpdate(box.a11y, {box.state.focus, box.mapped, 0, 0});
         waits[0] = connection;
         const int count = 1 + A11yPollFds(box.a11y, waits + 1);
         // The only wait. An ending signal needs none of it: it ends the
