@@ -162,8 +162,8 @@ bool WantsEmoji(const char32_t *cluster, std::size_t length)
     return false;
 }
 
-void ClusterFonts(const char32_t *text, std::size_t length, int *fonts, FontForChar fontFor, FontHasChar has,
-                  FontForAll forAll, void *context)
+void ClusterFonts(const char32_t *text, std::size_t length, int *fonts, AskFontFor fontFor, AskFontHas has,
+                  AskFontForAll forAll, void *context)
 {
     std::size_t begin = 0;
     while (begin < length) {

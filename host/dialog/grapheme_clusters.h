@@ -34,16 +34,16 @@ bool WantsEmoji(const char32_t *cluster, std::size_t length);
 // What a box answers about its fonts; context is its own.
 // The font ch is drawn from alone; a colour font that has it first when
 // emoji. Never fails: the primary font when none has ch.
-typedef int (*FontForChar)(char32_t ch, bool emoji, void *context);
+typedef int (*AskFontFor)(char32_t ch, bool emoji, void *context);
 // Whether font has a glyph for ch.
-typedef bool (*FontHasChar)(int font, char32_t ch, void *context);
+typedef bool (*AskFontHas)(int font, char32_t ch, void *context);
 // A font that has every visible member of cluster (a colour one first when
 // emoji), or -1 when none has them all.
-typedef int (*FontForAll)(const char32_t *cluster, std::size_t length, bool emoji, void *context);
+typedef int (*AskFontForAll)(const char32_t *cluster, std::size_t length, bool emoji, void *context);
 
 // Which font draws each of text[0, length), into fonts: per cluster, the
 // font of its first character when that has the rest; else one that has the
 // whole cluster; else, only where no font has it all, the members the first
 // character's font lacks from fonts of their own.
-void ClusterFonts(const char32_t *text, std::size_t length, int *fonts, FontForChar fontFor, FontHasChar has,
-                  FontForAll forAll, void *context);
+void ClusterFonts(const char32_t *text, std::size_t length, int *fonts, AskFontFor fontFor, AskFontHas has,
+                  AskFontForAll forAll, void *context);
