@@ -41,6 +41,8 @@ const ClusterCase clusterCases[] = {
     {"tab_apart_from_a_mark", {U"\t", U"\u0301"}},
     {"combining_marks", {U"e\u0301\u0323", U"x"}},
     {"devanagari_virama_and_vowel_sign", {U"\u0915\u094D", U"\u0937\u093F"}},
+    {"arabic_vowel_mark", {U"\u0628\u064E", U"\u062A"}},
+    {"zwnj_and_variation_selector_stay", {U"\u0645\u200C", U"\u2764\uFE0F"}},
     {"flag_pair", {U"\U0001F1EB\U0001F1F7"}},
     {"flags_pair_by_pair", {U"\U0001F1EB\U0001F1F7", U"\U0001F1E9\U0001F1EA", U"\U0001F1FA"}},
     {"zwj_family", {family, family}},
