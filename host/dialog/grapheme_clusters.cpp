@@ -36,8 +36,8 @@ const Range pictographic[] = {
 
 bool IsPictographic(char32_t ch)
 {
-    if (ch < 0xA9)
-        return false;
+    if (ch < 0x203C)
+        return ch == 0xA9 || ch == 0xAE;
     const Range *end = pictographic + sizeof pictographic / sizeof pictographic[0];
     const Range *at = std::lower_bound(pictographic, end, ch, [](const Range &r, char32_t c) { return r.last < c; });
     return at != end && at->first <= ch;
@@ -93,6 +93,16 @@ BreakClass ClassOf(char32_t ch)
     }
 }
 
+// Whether ch is of none of the classes that join (Other or a control), by
+// its range alone: Latin, Greek, Cyrillic and Armenian without their marks.
+// Nothing joins such a character to the one before it, and most text asks
+// for no more.
+bool StandsAlone(char32_t ch)
+{
+    return (ch >= 0x20 && ch < 0x300 && ch != 0xA9 && ch != 0xAE) || (ch >= 0x370 && ch < 0x483) ||
+           (ch >= 0x48A && ch < 0x591);
+}
+
 // Rules GB3 to GB9a and GB12/13 (the regional indicators by their count so
 // far); GB11, which looks further back, is the caller's.
 bool Joins(BreakClass before, BreakClass after, std::size_t indicators)
@@ -132,9 +142,7 @@ std::size_t ClusterEnd(const char32_t *text, std::size_t length, std::size_t at)
     std::size_t indicators = before == RegionalIndicator ? 1 : 0;
     std::size_t i = at + 1;
     for (; i < length && i - at < MaxClusterLength; ++i) {
-        // Below the combining marks nothing joins but CR LF: plain Latin
-        // text asks for no character's class.
-        if (text[i] < 0x300 && text[i - 1] < 0x300 && !(text[i - 1] == U'\r' && text[i] == U'\n'))
+        if (StandsAlone(text[i]))
             break;
         const BreakClass after = ClassOf(text[i]);
         if (!Joins(before, after, indicators) && !(joinedPictograph && after == Pictographic))

@@ -62,6 +62,12 @@ int FindFallback(BoxFonts &fonts, const char32_t *chars, std::size_t count, bool
     return -1;
 }
 
+bool IsColourFont(XftFont *font)
+{
+    FcBool colour = FcFalse;
+    return FcPatternGetBool(font->pattern, FC_COLOR, 0, &colour) == FcResultMatch && colour;
+}
+
 // The most glyphs one XftDrawString32 may carry. Its request holds 4 bytes a
 // glyph, 8 more every few hundred glyphs and a header; a request longer than
 // the server's maximum makes Xlib abort. A few thousand glyphs per request
@@ -92,10 +98,14 @@ bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double dpi)
 
 int FontFor(BoxFonts &fonts, char32_t ch, bool emoji)
 {
-    if (!emoji)
-        return GlyphFor(fonts, ch).font;
-    const int colour = fonts.colour ? FindFallback(fonts, &ch, 1, true) : -1;
-    return colour >= 0 ? colour : GlyphFor(fonts, ch).font;
+    const int font = GlyphFor(fonts, ch).font;
+    // Pictographs come from the colour font already: only a digit of a
+    // keycap and the like look further, so that a text full of hearts with
+    // their selector does not search the fonts at each one.
+    if (!emoji || !fonts.colour || IsColourFont(fonts.fonts[std::size_t(font)]))
+        return font;
+    const int colour = FindFallback(fonts, &ch, 1, true);
+    return colour >= 0 ? colour : font;
 }
 
 int FontForAll(BoxFonts &fonts, const char32_t *cluster, std::size_t length, bool emoji)

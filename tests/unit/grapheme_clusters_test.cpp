@@ -37,6 +37,8 @@ const std::u32string scotland = U"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E
 const ClusterCase clusterCases[] = {
     {"latin", {U"a", U"b", U" ", U"c"}},
     {"cyrillic", {U"\u0414", U"\u0430"}},
+    {"cyrillic_titlo_and_greek_accent", {U"\u0430\u0483", U"\u03B1\u0301", U"\u0431"}},
+    {"copyright_sign_joined_by_zwj", {U"\U0001F441\u200D\u00A9", U"\u00A9"}},
     {"cr_lf_together_lone_cr_apart", {U"a", U"\r\n", U"\n", U"\r", U"b"}},
     {"tab_apart_from_a_mark", {U"\t", U"\u0301"}},
     {"combining_marks", {U"e\u0301\u0323", U"x"}},
