@@ -332,8 +332,9 @@ TEST(Wrapping, CutsOnlyBetweenClusters)
                     EXPECT_TRUE(boundary[line.begin] && boundary[line.end])
                         << Utf8(unit) << " at " << width << ": line " << line.begin << ".." << line.end;
                     // A cluster wider than the line has one of its own.
-                    if (line.end > ClusterEnd(text.data(), text.size(), line.begin))
+                    if (line.end > ClusterEnd(text.data(), text.size(), line.begin)) {
                         EXPECT_LE(line.width, width) << Utf8(unit) << " at " << width;
+                    }
                 }
             }
         }
