@@ -42,6 +42,8 @@ KeyMeaning MeaningOfKey(const BoxKey &key, BoxButtons buttons, const BoxLabels &
     case KeyEscape:
         // A question has no safe default to fall back on; a notice has.
         return question ? KeyMeaning{KeyDoesNothing, 0} : KeyMeaning{KeyPressesButton, 0};
+    case KeyCopy:
+        return {KeyCopiesBox, 0};
     case KeyCharacter:
         break;
     }

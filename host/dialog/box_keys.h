@@ -14,6 +14,7 @@ enum KeyKind {
     KeyFocusNext,     // Tab, Right, Down
     KeyFocusPrevious, // Shift+Tab, Left, Up
     KeyEscape,
+    KeyCopy, // Ctrl+C, Ctrl+Insert
 };
 
 // The most keyboard groups (layouts) a key is read in.
@@ -26,7 +27,7 @@ struct BoxKey {
     int groupCount;
 };
 
-enum KeyEffect { KeyDoesNothing, KeyPressesFocused, KeyMovesFocus, KeyPressesButton };
+enum KeyEffect { KeyDoesNothing, KeyPressesFocused, KeyMovesFocus, KeyPressesButton, KeyCopiesBox };
 
 struct KeyMeaning {
     KeyEffect effect;
@@ -39,6 +40,8 @@ BoxKey CharacterKey(char32_t ch);
 // What the key does on a box with these buttons and labels:
 // - Return and Space press the focused button, Tab and the arrows move the
 //   focus, Escape presses OK on a notice and does nothing on a question;
+// - Ctrl+C and Ctrl+Insert copy the box, as Windows' box does, and answer
+//   nothing;
 // - the underlined character of a label, in either case, presses its button;
 // - else, on a question, the Latin letter engraved on the key answers as in
 //   English: Y Yes, N No. That letter is what it types when it types a Latin

@@ -20,6 +20,7 @@
 #include "text_layout.h"
 #include "unseen_text.h"
 #include "x11_a11y.h"
+#include "x11_clipboard.h"
 #include "x11_connect.h"
 #include "x11_errors.h"
 #include "x11_fonts.h"
@@ -202,7 +203,10 @@ void Hover(Box &box, bool inside, int x, int y)
 BoxAnswer OnKey(Box &box, XKeyEvent &key)
 {
     const int focus = box.state.focus;
-    const BoxAnswer answer = FollowKey(box.state, MeaningOfKey(ReadKey(key), box.state.buttons, box.labels));
+    const KeyMeaning meaning = MeaningOfKey(ReadKey(key), box.state.buttons, box.labels);
+    if (meaning.effect == KeyCopiesBox)
+        CopyBox(box.display, key.time, box.caption, box.text, box.labels);
+    const BoxAnswer answer = FollowKey(box.state, meaning);
     if (answer == AnswerNone && box.state.focus != focus)
         Draw(box);
     return answer;
@@ -287,6 +291,7 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
         XRefreshKeyboardMapping(&event.xmapping);
         return AnswerNone;
     default:
+        OnClipboardEvent(box.display, event);
         return AnswerNone;
     }
 }

@@ -21,6 +21,10 @@ const ExpectedError expectedErrors[] = {
     // The focus is asked for on the first MapNotify; a window manager may
     // have unmapped or reparented the box by the time the server sees it.
     {X_SetInputFocus, BadMatch},
+    // Another client's window, which may be gone by the time the server
+    // sees the request: a clipboard reader's.
+    {X_SendEvent, BadWindow},
+    {X_ChangeProperty, BadWindow},
 };
 
 int OnProtocolError(Display *, XErrorEvent *error)

@@ -23,6 +23,8 @@ std::string Named(const TerminalKey &key)
         return "previous";
     case KeyEscape:
         return "escape";
+    case KeyCopy:
+        return "copy";
     case KeyCharacter:
         break;
     }

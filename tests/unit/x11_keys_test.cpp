@@ -115,6 +115,52 @@ const KeyCase keyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::ValuesIn(keyCases));
 
+// With Control: the keys that copy, under any layout, and those that keep
+// their meaning.
+const std::vector<unsigned long> keyC = {XK_c, XK_Cyrillic_es};     // C and С
+const std::vector<unsigned long> keyCru = {XK_Cyrillic_es, XK_c};   // the same in ru,us
+const std::vector<unsigned long> keyCdvorak = {XK_j};               // where Dvorak has J
+const std::vector<unsigned long> keyIdvorak = {XK_c};               // and C, on QWERTY's I
+const std::vector<unsigned long> keyV = {XK_v, XK_Cyrillic_em};
+
+const KeyCase controlCases[] = {
+    {"Ctrl+C copies", "C", ButtonsYesNo, XK_c, false, &keyC, KeyCopiesBox, 0},
+    {"Ctrl+Shift+C copies", "C", ButtonsOk, XK_C, true, &keyC, KeyCopiesBox, 0},
+    {"Ctrl+C copies in the Cyrillic group", "ru_RU.UTF-8", ButtonsYesNo, XK_Cyrillic_es, false, &keyC,
+     KeyCopiesBox, 0},
+    {"Ctrl+C copies in ru,us", "C", ButtonsYesNo, XK_Cyrillic_es, false, &keyCru, KeyCopiesBox, 0},
+    {"Ctrl+Insert copies", "C", ButtonsYesNo, XK_Insert, false, &none, KeyCopiesBox, 0},
+    {"Ctrl+keypad Insert copies", "C", ButtonsOk, XK_KP_Insert, false, &none, KeyCopiesBox, 0},
+    {"Dvorak: the key that types C copies", "C", ButtonsYesNo, XK_c, false, &keyIdvorak, KeyCopiesBox, 0},
+    {"Dvorak: the key that types J does not", "C", ButtonsYesNo, XK_j, false, &keyCdvorak, KeyDoesNothing, 0},
+    {"Ctrl+V does nothing", "C", ButtonsYesNo, XK_v, false, &keyV, KeyDoesNothing, 0},
+    {"Ctrl+Y still answers", "C", ButtonsYesNo, XK_y, false, &keyY, KeyPressesButton, 0},
+    {"Ctrl+Return still presses", "C", ButtonsYesNo, XK_Return, false, &none, KeyPressesFocused, 0},
+};
+
+class ControlKeys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(ControlKeys, CopyOrKeepTheirMeaning)
+{
+    const KeyCase &c = GetParam();
+    const BoxKey key = KeyFromKeysyms(c.typed, c.shift, c.groups->data(), int(c.groups->size()), true);
+    const KeyMeaning meaning = MeaningOfKey(key, c.buttons, LabelsFor(c.locale, c.buttons));
+    EXPECT_EQ(meaning.effect, c.effect);
+    if (meaning.effect == KeyPressesButton)
+        EXPECT_EQ(meaning.value, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ControlKeys, testing::ValuesIn(controlCases));
+
+// Without Control, C and Insert are plain keys.
+TEST(ControlKeys, CAndInsertAloneDoNotCopy)
+{
+    for (const unsigned long typed : {0x63ul, 0xff63ul, 0x6c3ul}) { // c, Insert, Cyrillic es
+        const BoxKey key = KeyFromKeysyms(typed, false, keyC.data(), int(keyC.size()));
+        EXPECT_NE(MeaningOfKey(key, ButtonsYesNo, LabelsFor("C", ButtonsYesNo)).effect, KeyCopiesBox) << typed;
+    }
+}
+
 const char *const languages[] = {"en", "ru", "uk", "be", "kk", "de", "fr", "es", "it", "pt", "pl",
                                  "cs", "tr", "zh_CN", "zh_TW", "ja", "ko"};
 
