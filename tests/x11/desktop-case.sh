@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# One end-to-end case of the X11 box's desktop habits (the clipboard, the
+# dark look, right-to-left order, what it tells the window manager), under
+# an Xvfb of its own:
+#   desktop-case.sh ASKYN TELLOK CASE [ARG...]
+# Every wait is bounded; the trap takes down what the case started.
+set -u
+
+askyn=$1 tellok=$2 name=$3
+shift 3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+tool_pid=
+helper_pid=
+bus_pid=
+xvfb_pid=
+
+cleanup() {
+  [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
+  [ -n "$helper_pid" ] && kill -9 "$helper_pid" 2>/dev/null
+  [ -n "$bus_pid" ] && kill -9 "$bus_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && { kill -CONT "$xvfb_pid"; kill -9 "$xvfb_pid"; } 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$name]: $*" >&2
+  [ -s "$work/err" ] && { echo "--- stderr of the tool:" >&2; cat "$work/err" >&2; }
+  exit 1
+}
+
+. "$here/../../scripts/lib/xvfb.sh"
+. "$here/../lib/box-case.sh"
+
+start_xvfb() {
+  xvfb_start "$work" 1024x768x24 "$@" || fail "Xvfb did not start"
+}
+
+running() {
+  kill -0 "$tool_pid" 2>/dev/null
+}
+
+# wait_exit SECONDS: the tool must end in time and with status 0.
+wait_exit() {
+  for _ in $(seq $(($1 * 40))); do
+    running || break
+    sleep 0.025
+  done
+  running && fail "the tool did not end within $1 s"
+  wait "$tool_pid"
+  local status=$?
+  tool_pid=
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+expect_output() {
+  if [ "$1" = yes ]; then
+    printf '1\n' | cmp -s - "$work/out" || fail "expected exactly \"1\\n\", got: $(od -c "$work/out" | head -n 3)"
+  else
+    [ -s "$work/out" ] && fail "expected nothing, got: $(od -c "$work/out" | head -n 3)"
+  fi
+  return 0
+}
+
+# clipboard [TARGET]: what the CLIPBOARD selection holds now.
+clipboard() {
+  timeout 5 xclip -o -selection clipboard ${1:+-t "$1"} 2>"$work/xclip.err"
+}
+
+# expected_copy TEXT YES NO...: the box's copy, in Windows' layout with LF.
+expected_copy() {
+  local rule=---------------------------
+  printf '%s\n%s\n%s\n%s\n%s\n' "$rule" "Сообщение" "$rule" "$1" "$rule"
+  shift
+  local label
+  for label in "$@"; do printf '%s   ' "$label"; done
+  printf '\n%s\n' "$rule"
+}
+
+case $name in
+  copy)
+    # Ctrl+C and Ctrl+Insert copy the box and answer nothing; the copy is
+    # there in every form offered, and refused in others.
+    start_xvfb
+    start askyn Copy this, «please».
+    find_box askyn
+    expected_copy "Copy this, «please»." Yes No >"$work/expected"
+    xdotool key ctrl+c
+    sleep 0.3
+    running || fail "Ctrl+C ended the box"
+    clipboard >"$work/utf8" || fail "no copy: $(cat "$work/xclip.err")"
+    cmp -s "$work/expected" "$work/utf8" || fail "copied: $(od -c "$work/utf8" | head -n 12)"
+    clipboard TEXT >"$work/text" || fail "no TEXT"
+    cmp -s "$work/expected" "$work/text" || fail "TEXT: $(cat "$work/text")"
+    # STRING is Latin-1: the caption's Cyrillic as question marks, « » kept.
+    clipboard STRING | iconv -f LATIN1 -t UTF-8 >"$work/string" || fail "no STRING"
+    sed 's/Сообщение/?????????/' "$work/expected" | cmp -s - "$work/string" || fail "STRING: $(cat "$work/string")"
+    targets=$(clipboard TARGETS) || fail "no TARGETS"
+    for target in TARGETS UTF8_STRING STRING TEXT; do
+      grep -qx "$target" <<<"$targets" || fail "$target not offered: $targets"
+    done
+    clipboard image/png >/dev/null && fail "image/png was given"
+    # A copy of the new box replaces another client's.
+    printf 'other' | timeout 5 xclip -i -selection clipboard -loops 1 &
+    helper_pid=$!
+    sleep 0.3
+    [ "$(clipboard)" = other ] || fail "the other client's copy was not taken"
+    wait "$helper_pid" 2>/dev/null
+    helper_pid=
+    xdotool key ctrl+Insert
+    sleep 0.3
+    clipboard >"$work/again" || fail "no copy after Ctrl+Insert"
+    cmp -s "$work/expected" "$work/again" || fail "Ctrl+Insert copied: $(cat "$work/again")"
+    running || fail "Ctrl+Insert ended the box"
+    expect_output none
+    xdotool key Return
+    wait_exit 3
+    expect_output yes
+    ;;
+
+  copy-russian)
+    # The labels in the user's language, under the Cyrillic group of the
+    # keyboard: Ctrl and the key engraved C.
+    start_xvfb
+    LC_ALL=ru_RU.UTF-8 start tellok Готово.
+    find_box tellok
+    xdotool key ctrl+c
+    sleep 0.3
+    expected_copy "Готово." ОК >"$work/expected"
+    clipboard >"$work/utf8" || fail "no copy"
+    cmp -s "$work/expected" "$work/utf8" || fail "copied: $(cat "$work/utf8")"
+    xdotool key Return
+    wait_exit 3
+    ;;
+
+  copy-manager)
+    # A clipboard manager keeps the copy once the box has gone; the answer is
+    # written before the box hands the copy over.
+    start_xvfb
+    /usr/bin/python3 "$here/clipboard-manager.py" 20 >"$work/manager" 2>&1 &
+    helper_pid=$!
+    for _ in $(seq 100); do grep -q ready "$work/manager" && break; sleep 0.05; done
+    grep -q ready "$work/manager" || fail "the clipboard manager did not start: $(cat "$work/manager")"
+    start askyn Keep me.
+    find_box askyn
+    xdotool key ctrl+c
+    sleep 0.2
+    xdotool key y
+    wait_exit 3
+    expect_output yes
+    grep -q saved "$work/manager" || fail "the manager was not given the copy: $(cat "$work/manager")"
+    expected_copy "Keep me." Yes No >"$work/expected"
+    clipboard >"$work/kept" || fail "nothing kept: $(cat "$work/xclip.err")"
+    cmp -s "$work/expected" "$work/kept" || fail "kept: $(cat "$work/kept")"
+    ;;
+
+  copy-no-manager)
+    # Without a manager the copy goes with the box, at once.
+    start_xvfb
+    start askyn Gone.
+    find_box askyn
+    xdotool key ctrl+c
+    sleep 0.2
+    started=$(date +%s%N)
+    xdotool key y
+    wait_exit 3
+    took=$((($(date +%s%N) - started) / 1000000))
+    expect_output yes
+    [ "$took" -lt 700 ] || fail "the box took $took ms to end with no clipboard manager"
+    clipboard >/dev/null && fail "a copy outlived the box with no manager"
+    ;;
+
+  copy-stalled)
+    # A manager whose server stops as the box ends: the answer comes first,
+    # and the box ends within the handover's limit.
+    start_xvfb
+    /usr/bin/python3 "$here/clipboard-manager.py" 20 >"$work/manager" 2>&1 &
+    helper_pid=$!
+    for _ in $(seq 100); do grep -q ready "$work/manager" && break; sleep 0.05; done
+    grep -q ready "$work/manager" || fail "the clipboard manager did not start"
+    # Through a FIFO, to see the answer while the tool is still running.
+    mkfifo "$work/fifo"
+    "$askyn" Stalled. >"$work/fifo" 2>"$work/err" &
+    tool_pid=$!
+    exec 5<"$work/fifo"
+    find_box askyn
+    xdotool key ctrl+c
+    sleep 0.2
+    xdotool key --delay 0 y && kill -STOP "$xvfb_pid"
+    started=$(date +%s%N)
+    IFS= read -r -t 3 line <&5 || fail "no answer while the server is stopped"
+    [ "$line" = 1 ] || fail "answer: $line"
+    for _ in $(seq 120); do running || break; sleep 0.025; done
+    took=$((($(date +%s%N) - started) / 1000000))
+    running && fail "the box still runs $took ms after its answer, the server stopped"
+    kill -CONT "$xvfb_pid"
+    ;;
+
+  client-machine)
+    # WM_CLIENT_MACHINE names this host, beside _NET_WM_PID.
+    start_xvfb
+    for tool in askyn tellok; do
+      start "$tool" Where am I?
+      find_box "$tool"
+      props=$(xprop -id "$win" WM_CLIENT_MACHINE _NET_WM_PID)
+      grep -qxF "WM_CLIENT_MACHINE(STRING) = \"$(uname -n)\"" <<<"$props" || fail "$tool: $props"
+      grep -qxF "_NET_WM_PID(CARDINAL) = $tool_pid" <<<"$props" || fail "$tool pid: $props"
+      xdotool key Return
+      wait_exit 3
+    done
+    ;;
+
+  *)
+    fail "no such case"
+    ;;
+esac
+exit 0
