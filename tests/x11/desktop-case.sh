@@ -212,6 +212,58 @@ case $name in
     done
     ;;
 
+  transient)
+    # WINDOWID names a window inside a top-level one, as a terminal's: the box
+    # is transient for the top-level.
+    start_xvfb
+    /usr/bin/python3 -c '
+import sys, time
+from Xlib import X, display
+d = display.Display()
+root = d.screen().root
+top = root.create_window(10, 10, 300, 200, 0, d.screen().root_depth, X.InputOutput)
+inner = top.create_window(5, 5, 100, 100, 0, d.screen().root_depth, X.InputOutput)
+inner.map(); top.map(); d.sync()
+print(top.id, inner.id, flush=True)
+time.sleep(30)' >"$work/caller" &
+    helper_pid=$!
+    for _ in $(seq 100); do [ -s "$work/caller" ] && break; sleep 0.05; done
+    read -r top inner <"$work/caller" || fail "no caller window"
+    for id in "$inner" "$top" "$(printf '0x%x' "$inner")"; do
+      WINDOWID=$id start askyn Above you.
+      find_box askyn
+      props=$(xprop -id "$win" WM_TRANSIENT_FOR)
+      [ "$props" = "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$top")" ] ||
+        fail "WINDOWID=$id: $props, not $(printf '0x%x' "$top")"
+      xdotool key n
+      wait_exit 3
+      expect_output none
+    done
+    ;;
+
+  transient-bogus)
+    # A WINDOWID that names no window, or is no number, is no caller: no
+    # property, no error, and the box answers as ever.
+    start_xvfb
+    # A window made and destroyed: its id is one the server has seen.
+    gone=$(/usr/bin/python3 -c '
+from Xlib import X, display
+d = display.Display()
+w = d.screen().root.create_window(0, 0, 10, 10, 0, d.screen().root_depth, X.InputOutput)
+w.destroy(); d.sync(); print(w.id)')
+    [ -n "$gone" ] || fail "no window to destroy"
+    for id in "$gone" 123456789 0x1fffffff not-a-number 12abc "" -5 99999999999999999999; do
+      WINDOWID=$id start askyn Nobody above.
+      find_box askyn
+      props=$(xprop -id "$win" WM_TRANSIENT_FOR)
+      grep -q 'not found' <<<"$props" || fail "WINDOWID=$id gave $props"
+      xdotool key y
+      wait_exit 3
+      expect_output yes
+      [ -s "$work/err" ] && fail "WINDOWID=$id: something on standard error"
+    done
+    ;;
+
   *)
     fail "no such case"
     ;;
