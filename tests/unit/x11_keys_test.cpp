@@ -23,6 +23,11 @@ const std::vector<unsigned long> keyNru = {XK_Cyrillic_te, XK_n};
 const std::vector<unsigned long> keyZde = {XK_z};
 const std::vector<unsigned long> keyZusDe = {XK_y, XK_z};
 const std::vector<unsigned long> none = {};
+// us,il and us,ara: the Y, N and F keys.
+const std::vector<unsigned long> keyYhe = {XK_y, XK_hebrew_tet};
+const std::vector<unsigned long> keyNhe = {XK_n, XK_hebrew_mem};
+const std::vector<unsigned long> keyFhe = {XK_f, XK_hebrew_kaph};
+const std::vector<unsigned long> keyYar = {XK_y, XK_Arabic_ghain};
 
 struct KeyCase {
     const char *name;
@@ -107,6 +112,15 @@ const KeyCase keyCases[] = {
     {"Ukrainian: Т presses Так", "uk_UA.UTF-8", ButtonsYesNo, XK_Cyrillic_TE, true, &keyN, KeyPressesButton, 0},
     {"Japanese: Y, in parentheses", "ja_JP.UTF-8", ButtonsYesNo, XK_y, false, &keyY, KeyPressesButton, 0},
     {"Chinese: Shift+N", "zh_CN.UTF-8", ButtonsYesNo, XK_N, true, &keyN, KeyPressesButton, 1},
+    // Right-to-left labels have no underlined letter: the engraved Y and N answer.
+    {"Hebrew: the Y key, ט in the Hebrew group", "he_IL.UTF-8", ButtonsYesNo, XK_hebrew_tet, false, &keyYhe,
+     KeyPressesButton, 0},
+    {"Hebrew: the N key, מ in the Hebrew group", "he_IL.UTF-8", ButtonsYesNo, XK_hebrew_mem, false, &keyNhe,
+     KeyPressesButton, 1},
+    {"Hebrew: כ of כן is no answer", "he_IL.UTF-8", ButtonsYesNo, XK_hebrew_kaph, false, &keyFhe, KeyDoesNothing,
+     0},
+    {"Arabic: the Y key, غ in the Arabic group", "ar_EG.UTF-8", ButtonsYesNo, XK_Arabic_ghain, false, &keyYar,
+     KeyPressesButton, 0},
     // A notice: OK has no underlined letter, and Y and N are no answers.
     {"notice: Y", "C", ButtonsOk, XK_y, false, &keyY, KeyDoesNothing, 0},
     {"notice: N, Cyrillic group", "C", ButtonsOk, XK_Cyrillic_te, false, &keyN, KeyDoesNothing, 0},
@@ -146,8 +160,9 @@ TEST_P(ControlKeys, CopyOrKeepTheirMeaning)
     const BoxKey key = KeyFromKeysyms(c.typed, c.shift, c.groups->data(), int(c.groups->size()), true);
     const KeyMeaning meaning = MeaningOfKey(key, c.buttons, LabelsFor(c.locale, c.buttons));
     EXPECT_EQ(meaning.effect, c.effect);
-    if (meaning.effect == KeyPressesButton)
+    if (meaning.effect == KeyPressesButton) {
         EXPECT_EQ(meaning.value, c.value);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ControlKeys, testing::ValuesIn(controlCases));
