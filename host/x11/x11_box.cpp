@@ -55,6 +55,7 @@ struct Box {
     double scale;
     int lineHeight;
     BoxLabels labels;
+    TextLayout labelLayouts[2]; // of labels written right to left, to be shaped
     BoxState state;
     bool activated;
     bool gone; // the window was destroyed under the box
@@ -79,6 +80,8 @@ void Layout(Box &box)
         MeasureBox(box.fonts, box.server.monitor, box.server.dpi, box.state.buttons, box.labels);
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
+    for (int i = 0; i < box.labels.count; ++i)
+        box.labelLayouts[i] = LayoutLabel(box.shaper, box.labels.labels[i]);
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
     box.layout = LayoutText(box.text, limits, MeasureShaped, &box.shaper);
     box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
@@ -128,7 +131,7 @@ void DrawButton(Box &box, int index)
     PaintButton(box.display, box.canvas, ScreenBlends(box.display, box.screen) ? XftDrawPicture(box.draw) : None,
                 place, state, box.scale, box.palette);
     const XftColor *ink = &box.palette.colours[LookOfButton(state).ink];
-    DrawButtonLabel(box.fonts, box.draw, ink, place, box.lineHeight, box.labels.labels[index]);
+    DrawLabel(box.shaper, box.draw, ink, place, box.lineHeight, box.labels.labels[index], box.labelLayouts[index]);
 }
 
 // Shows the finished picture in one request, so that no half-drawn state is
