@@ -264,6 +264,36 @@ w.destroy(); d.sync(); print(w.id)')
     done
     ;;
 
+  rtl-order)
+    # In a language written right to left the row is mirrored: the default
+    # button, Yes, is the accented one on the right, and a click there is
+    # Yes. In English it is on the left.
+    start_xvfb
+    for locale in he_IL.UTF-8 ar_EG.UTF-8 fa_IR.UTF-8 C.UTF-8; do
+      LC_ALL=$locale start askyn Which side?
+      find_box askyn
+      eval "$(xdotool getwindowgeometry --shell "$win")"
+      import -window "$win" "$work/shot.png" || fail "no screenshot"
+      # The accent's face: where the default button is drawn.
+      accent=$(convert "$work/shot.png" -fill white +opaque '#1c62c4' -fill black -opaque '#1c62c4' \
+        -negate -format '%@' info:) || fail "no accent"
+      size=${accent%%+*} offset=${accent#*+}
+      ax=$((${offset%%+*} + ${size%%x*} / 2)) ay=$((${offset#*+} + ${size#*x} / 2))
+      [ "${size%%x*}" -gt 40 ] || fail "$locale: no accented button ($accent)"
+      case $locale in
+        C.*) [ "$ax" -lt $((WIDTH / 2)) ] || fail "$locale: Yes at $ax of $WIDTH, not on the left" ;;
+        *) [ "$ax" -gt $((WIDTH / 2)) ] || fail "$locale: Yes at $ax of $WIDTH, not on the right" ;;
+      esac
+      # The label is drawn inside it: pixels of the accent's ink.
+      light=$(convert "$work/shot.png" -crop "$size+${offset%%+*}+${offset#*+}" -colorspace gray \
+        -threshold 70% -format '%[fx:int(mean*w*h+0.5)]' info:)
+      [ "$light" -gt 20 ] || fail "$locale: no label on Yes ($light light pixels in $accent)"
+      xdotool mousemove --window "$win" "$ax" "$ay" click 1
+      wait_exit 3
+      expect_output yes
+    done
+    ;;
+
   *)
     fail "no such case"
     ;;
