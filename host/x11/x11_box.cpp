@@ -362,6 +362,8 @@ BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const 
     box.server = facts;
     box.state = StartState(buttons);
     box.labels = LabelsFromEnvironment(buttons);
+    box.palette.scheme = SchemeOf(XGetDefault(box.display, program_invocation_short_name, "colorScheme"),
+                                  box.server.portalScheme);
     if (!AllocatePalette(box.display, box.screen, box.palette))
         return AnswerNone;
     if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.server.dpi) || !OpenShaper(box.shaper, box.fonts))
