@@ -79,6 +79,40 @@ expected_copy() {
   printf '\n%s\n' "$rule"
 }
 
+# start_bus: a session bus of the case's own, in DBUS_SESSION_BUS_ADDRESS.
+start_bus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+  bus_pid=$!
+  for _ in $(seq 100); do [ -s "$work/bus" ] && break; sleep 0.05; done
+  [ -s "$work/bus" ] || fail "no session bus"
+  export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+}
+
+# start_portal VALUE|mute: the fake portal on the case's bus.
+start_portal() {
+  /usr/bin/python3 "$here/fake-portal.py" "$1" >"$work/portal" 2>&1 &
+  helper_pid=$!
+  for _ in $(seq 200); do grep -q ready "$work/portal" && break; sleep 0.05; done
+  grep -q ready "$work/portal" || fail "the fake portal did not start: $(cat "$work/portal")"
+}
+
+# shown_scheme TOOL TEXT: "dark" or "light", from the box's window in a
+# screenshot: most of it is its background. Also the milliseconds from the
+# start to a box with the focus, in $took.
+shown_scheme() {
+  local started
+  started=$(date +%s%N)
+  start "$1" "$2"
+  find_box "$1"
+  took=$((($(date +%s%N) - started) / 1000000))
+  import -window "$win" "$work/scheme.png" || fail "no screenshot"
+  local mean
+  mean=$(convert "$work/scheme.png" -colorspace gray -format '%[fx:int(100*mean)]' info:)
+  xdotool key Return
+  wait_exit 3
+  [ "$mean" -lt 40 ] && echo dark || echo light
+}
+
 case $name in
   copy)
     # Ctrl+C and Ctrl+Insert copy the box and answer nothing; the copy is
@@ -292,6 +326,60 @@ w.destroy(); d.sync(); print(w.id)')
       wait_exit 3
       expect_output yes
     done
+    ;;
+
+  portal-dark)
+    # A portal that says dark (1) gives the dark look; light (2) and no
+    # preference (0) the light one.
+    start_xvfb
+    start_bus
+    for value in 1 2 0; do
+      start_portal "$value"
+      scheme=$(shown_scheme tellok Dark or light?) || exit 1
+      case $value in
+        1) [ "$scheme" = dark ] || fail "the portal said dark, the box was $scheme" ;;
+        *) [ "$scheme" = light ] || fail "the portal said $value, the box was $scheme" ;;
+      esac
+      kill "$helper_pid" 2>/dev/null
+      wait "$helper_pid" 2>/dev/null
+      helper_pid=
+    done
+    ;;
+
+  portal-mute)
+    # A portal that never answers, and a bus with none: the box comes up in
+    # the usual time, light.
+    start_xvfb
+    start_bus
+    scheme=$(shown_scheme askyn No portal here.) || exit 1
+    [ "$scheme" = light ] || fail "no portal, yet $scheme"
+    start_portal mute
+    for _ in 1 2; do
+      started=$(date +%s%N)
+      scheme=$(shown_scheme askyn A mute portal.) || exit 1
+      took=$((($(date +%s%N) - started) / 1000000))
+      [ "$scheme" = light ] || fail "a mute portal, yet $scheme"
+      # The portal's limit is a quarter of a second; the rest is the box's
+      # own start and the screenshot.
+      [ "$took" -lt 2500 ] || fail "the box took $took ms with a mute portal"
+    done
+    ;;
+
+  resource-dark)
+    # askyn.colorScheme, tellok.colorScheme and *colorScheme in the server's
+    # resources, and a resource that says light over a portal that says dark.
+    # -noreset: the resources must outlive xrdb, the server's only client.
+    start_xvfb -noreset
+    echo 'askyn.colorScheme: dark' | xrdb -nocpp -merge
+    [ "$(shown_scheme askyn Dark by name.)" = dark ] || fail "askyn.colorScheme: dark gave light"
+    [ "$(shown_scheme tellok Not me.)" = light ] || fail "askyn's resource made tellok dark"
+    echo '*colorScheme: Dark' | xrdb -nocpp -load
+    [ "$(shown_scheme tellok Dark for all.)" = dark ] || fail "*colorScheme: Dark gave light"
+    start_bus
+    start_portal 1
+    echo 'tellok.colorScheme: light' | xrdb -nocpp -load
+    [ "$(shown_scheme tellok Light by name.)" = light ] || fail "tellok.colorScheme: light lost to the portal"
+    [ "$(shown_scheme askyn Dark by the portal.)" = dark ] || fail "the portal's dark lost"
     ;;
 
   *)
