@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <time.h>
 
+#include "a11y.h"
 #include "a11y_dbus.h"
 
 namespace {
@@ -121,8 +122,10 @@ long ReadScheme(DBusConnection *bus, long long deadline)
 
 long AskPortalColorScheme()
 {
+    // The screen readers' rule of what is a session bus: none set, or one
+    // libdbus would have to start, is none, and nothing is loaded.
     const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address || !*address || !LoadDbus())
+    if (!A11yMayJoin() || !LoadDbus())
         return -1;
     const long long deadline = NowMilliseconds() + PortalMilliseconds;
     DBusError error;
