@@ -20,12 +20,19 @@ enum ClipboardAtom {
     Utf8String,
     ClipboardManager,
     SaveTargets,
+    Multiple,
+    AtomPair,
     HandedOver, // the property the manager's reply names
     ClipboardAtomCount
 };
 
-const char *const atomNames[ClipboardAtomCount] = {"CLIPBOARD",         "TARGETS",      "TEXT", "UTF8_STRING",
-                                                   "CLIPBOARD_MANAGER", "SAVE_TARGETS", "_BOX_SAVED"};
+const char *const atomNames[ClipboardAtomCount] = {
+    "CLIPBOARD", "TARGETS", "TEXT", "UTF8_STRING", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "MULTIPLE", "ATOM_PAIR",
+    "_BOX_SAVED"};
+
+// The most targets one MULTIPLE request is answered for; a clipboard
+// manager asks for a handful.
+const unsigned long MaxMultiple = 32;
 
 // Past this after the answer, a clipboard manager that has not taken the
 // copy goes without it.
@@ -74,9 +81,9 @@ bool Convert(Display *display, Window requestor, Atom target, Atom property)
 {
     const Atom *atoms = copy.atoms;
     if (target == atoms[Targets]) {
-        const Atom offered[] = {atoms[Targets], atoms[Utf8String], XA_STRING, atoms[Text]};
+        const Atom offered[] = {atoms[Targets], atoms[Multiple], atoms[Utf8String], XA_STRING, atoms[Text]};
         XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(offered), 4);
+                        reinterpret_cast<const unsigned char *>(offered), 5);
         return true;
     }
     // TEXT lets the owner choose: UTF-8, which holds every character.
@@ -93,6 +100,37 @@ bool Convert(Display *display, Window requestor, Atom target, Atom property)
     return false;
 }
 
+// MULTIPLE, as clipboard managers ask: the requestor's property holds pairs
+// of a target and a property; each is converted, and a target the box does
+// not offer has its property replaced by None. Whether it could be read.
+bool ConvertMultiple(Display *display, Window requestor, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, requestor, property, 0, long(2 * MaxMultiple), False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) != Success ||
+        data == nullptr || format != 32) {
+        if (data)
+            XFree(data);
+        return false;
+    }
+    // Format 32 comes as longs, whatever their size on the wire.
+    Atom pairs[2 * MaxMultiple];
+    const unsigned long n = count / 2 * 2;
+    for (unsigned long i = 0; i < n; ++i)
+        pairs[i] = Atom(reinterpret_cast<unsigned long *>(data)[i]);
+    XFree(data);
+    for (unsigned long i = 0; i < n; i += 2)
+        if (pairs[i] == copy.atoms[Multiple] || pairs[i + 1] == None ||
+            !Convert(display, requestor, pairs[i], pairs[i + 1]))
+            pairs[i + 1] = None;
+    XChangeProperty(display, requestor, property, copy.atoms[AtomPair], 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(pairs), int(n));
+    return true;
+}
+
 void OnRequest(Display *display, const XSelectionRequestEvent &request)
 {
     // Clients older than ICCCM 2 name no property: the target's name is the
@@ -100,7 +138,14 @@ void OnRequest(Display *display, const XSelectionRequestEvent &request)
     const Atom property = request.property == None ? request.target : request.property;
     const bool ours = copy.owned && request.owner == copy.owner && request.selection == copy.atoms[Clipboard] &&
                       (request.time == CurrentTime || request.time >= copy.time);
-    Reply(display, request, ours && Convert(display, request.requestor, request.target, property) ? property : None);
+    bool given;
+    if (!ours)
+        given = false;
+    else if (request.target == copy.atoms[Multiple])
+        given = request.property != None && ConvertMultiple(display, request.requestor, request.property);
+    else
+        given = Convert(display, request.requestor, request.target, property);
+    Reply(display, request, given ? property : None);
 }
 
 // The manager's answer to SAVE_TARGETS, or the server's when there is none.

@@ -7,7 +7,8 @@
 #include "box_labels.h"
 
 // Ctrl+C on the box: the box as text (box_copy.h) on the CLIPBOARD
-// selection, offered as UTF8_STRING, STRING (Latin-1) and TEXT, for as long
+// selection, offered as UTF8_STRING, STRING (Latin-1) and TEXT, alone or
+// several at once (MULTIPLE), for as long
 // as the process lives, and handed to a clipboard manager as it ends.
 
 // Takes the CLIPBOARD with the box's words, at the time of the key that

@@ -25,6 +25,7 @@ const ExpectedError expectedErrors[] = {
     // sees the request: a clipboard reader's.
     {X_SendEvent, BadWindow},
     {X_ChangeProperty, BadWindow},
+    {X_GetProperty, BadWindow},
 };
 
 int OnProtocolError(Display *, XErrorEvent *error)

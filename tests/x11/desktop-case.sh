@@ -132,10 +132,40 @@ case $name in
     clipboard STRING | iconv -f LATIN1 -t UTF-8 >"$work/string" || fail "no STRING"
     sed 's/Сообщение/?????????/' "$work/expected" | cmp -s - "$work/string" || fail "STRING: $(cat "$work/string")"
     targets=$(clipboard TARGETS) || fail "no TARGETS"
-    for target in TARGETS UTF8_STRING STRING TEXT; do
+    for target in TARGETS MULTIPLE UTF8_STRING STRING TEXT; do
       grep -qx "$target" <<<"$targets" || fail "$target not offered: $targets"
     done
     clipboard image/png >/dev/null && fail "image/png was given"
+    # Several targets at once, as clipboard managers ask: the one not offered
+    # comes back as None, the others converted.
+    multiple=$(timeout 10 /usr/bin/python3 -c '
+import time
+from Xlib import X, display
+d = display.Display()
+w = d.screen().root.create_window(0, 0, 1, 1, 0, d.screen().root_depth)
+A = d.intern_atom
+pairs = [A("UTF8_STRING"), A("P1"), A("image/png"), A("P2"), A("STRING"), A("P3")]
+w.change_property(A("MULTI"), A("ATOM_PAIR"), 32, pairs)
+w.convert_selection(A("CLIPBOARD"), A("MULTIPLE"), A("MULTI"), X.CurrentTime)
+d.flush()
+end = time.monotonic() + 5
+while time.monotonic() < end:
+    if not d.pending_events():
+        time.sleep(0.01)
+        continue
+    e = d.next_event()
+    if e.type == X.SelectionNotify:
+        if e.property == X.NONE:
+            print("refused")
+            break
+        back = list(w.get_full_property(A("MULTI"), X.AnyPropertyType).value)
+        print(back == [pairs[0], pairs[1], pairs[2], X.NONE, pairs[4], pairs[5]],
+              w.get_full_property(A("P1"), X.AnyPropertyType).value.decode().count("Yes   No"),
+              w.get_full_property(A("P2"), X.AnyPropertyType),
+              w.get_full_property(A("P3"), X.AnyPropertyType).value.count(b"?????????"))
+        break
+') || fail "MULTIPLE: no answer"
+    [ "$multiple" = "True 1 None 1" ] || fail "MULTIPLE gave: $multiple"
     # A copy of the new box replaces another client's.
     printf 'other' | timeout 5 xclip -i -selection clipboard -loops 1 &
     helper_pid=$!
