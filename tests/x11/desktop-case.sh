@@ -13,12 +13,15 @@ work=$(mktemp -d)
 tool_pid=
 helper_pid=
 bus_pid=
+wm_pid=
 xvfb_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$helper_pid" ] && kill -9 "$helper_pid" 2>/dev/null
   [ -n "$bus_pid" ] && kill -9 "$bus_pid" 2>/dev/null
+  # The window manager leads a process group of its own.
+  [ -n "$wm_pid" ] && kill -9 -- -"$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && { kill -CONT "$xvfb_pid"; kill -9 "$xvfb_pid"; } 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -276,10 +279,20 @@ while time.monotonic() < end:
     done
     ;;
 
-  transient)
+  transient | transient-wm)
     # WINDOWID names a window inside a top-level one, as a terminal's: the box
-    # is transient for the top-level.
+    # is transient for the top-level. Under a window manager that is the
+    # window it gave WM_STATE, inside the frame it made.
     start_xvfb
+    if [ "$name" = transient-wm ]; then
+      setsid openbox --sm-disable >"$work/wm.log" 2>&1 &
+      wm_pid=$!
+      for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+      done
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+    fi
     /usr/bin/python3 -c '
 import sys, time
 from Xlib import X, display
@@ -293,6 +306,16 @@ time.sleep(30)' >"$work/caller" &
     helper_pid=$!
     for _ in $(seq 100); do [ -s "$work/caller" ] && break; sleep 0.05; done
     read -r top inner <"$work/caller" || fail "no caller window"
+    if [ -n "$wm_pid" ]; then
+      for _ in $(seq 200); do
+        xprop -id "$top" WM_STATE 2>/dev/null | grep -q 'window state' && break
+        sleep 0.025
+      done
+      xprop -id "$top" WM_STATE | grep -q 'window state' || fail "openbox has not managed the caller"
+      parent=$(xwininfo -tree -id "$top" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+      root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+      [ "$parent" != "$root" ] || fail "openbox has not framed the caller"
+    fi
     for id in "$inner" "$top" "$(printf '0x%x' "$inner")"; do
       WINDOWID=$id start askyn Above you.
       find_box askyn
