@@ -51,13 +51,17 @@ BoxKey KeyFromKeysyms(unsigned long typed, bool shift, const unsigned long *grou
         key.kind = shift ? KeyFocusPrevious : KeyFocusNext;
         break;
     case XK_ISO_Left_Tab:
-    case XK_Left:
     case XK_Up:
         key.kind = KeyFocusPrevious;
         break;
-    case XK_Right:
     case XK_Down:
         key.kind = KeyFocusNext;
+        break;
+    case XK_Left:
+        key.kind = KeyFocusLeft;
+        break;
+    case XK_Right:
+        key.kind = KeyFocusRight;
         break;
     case XK_Escape:
         key.kind = KeyEscape;

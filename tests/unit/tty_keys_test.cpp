@@ -25,6 +25,10 @@ std::string Named(const TerminalKey &key)
         return "escape";
     case KeyCopy:
         return "copy";
+    case KeyFocusLeft:
+        return "left";
+    case KeyFocusRight:
+        return "right";
     case KeyCharacter:
         break;
     }

@@ -112,6 +112,13 @@ const KeyCase keyCases[] = {
     {"Ukrainian: Т presses Так", "uk_UA.UTF-8", ButtonsYesNo, XK_Cyrillic_TE, true, &keyN, KeyPressesButton, 0},
     {"Japanese: Y, in parentheses", "ja_JP.UTF-8", ButtonsYesNo, XK_y, false, &keyY, KeyPressesButton, 0},
     {"Chinese: Shift+N", "zh_CN.UTF-8", ButtonsYesNo, XK_N, true, &keyN, KeyPressesButton, 1},
+    // On a mirrored row the arrows still go the way they point; Tab and
+    // Up and Down keep the buttons' order.
+    {"Hebrew: Left moves on, to No", "he_IL.UTF-8", ButtonsYesNo, XK_Left, false, &none, KeyMovesFocus, 1},
+    {"Arabic: Right moves back, to Yes", "ar_EG.UTF-8", ButtonsYesNo, XK_Right, false, &none, KeyMovesFocus, -1},
+    {"Persian: Tab moves on", "fa_IR.UTF-8", ButtonsYesNo, XK_Tab, false, &none, KeyMovesFocus, 1},
+    {"Hebrew: Down moves on", "he_IL.UTF-8", ButtonsYesNo, XK_Down, false, &none, KeyMovesFocus, 1},
+    {"Hebrew: Up moves back", "he_IL.UTF-8", ButtonsYesNo, XK_Up, false, &none, KeyMovesFocus, -1},
     // Right-to-left labels have no underlined letter: the engraved Y and N answer.
     {"Hebrew: the Y key, ט in the Hebrew group", "he_IL.UTF-8", ButtonsYesNo, XK_hebrew_tet, false, &keyYhe,
      KeyPressesButton, 0},
