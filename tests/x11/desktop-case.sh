@@ -379,6 +379,17 @@ w.destroy(); d.sync(); print(w.id)')
       wait_exit 3
       expect_output yes
     done
+    # The arrows go the way they point: Left from Yes is No in Hebrew, and
+    # Right from No is Yes again; past the end the focus wraps round, as on
+    # an English row.
+    for keys in "Left Return:none" "Left Right Return:yes" "Right Return:none"; do
+      LC_ALL=he_IL.UTF-8 start askyn Which way?
+      find_box askyn
+      # shellcheck disable=SC2086
+      xdotool key --delay 50 ${keys%%:*}
+      wait_exit 3
+      expect_output "${keys#*:}"
+    done
     ;;
 
   portal-dark)
