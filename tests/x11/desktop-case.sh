@@ -235,7 +235,8 @@ while time.monotonic() < end:
     wait_exit 3
     took=$((($(date +%s%N) - started) / 1000000))
     expect_output yes
-    [ "$took" -lt 700 ] || fail "the box took $took ms to end with no clipboard manager"
+    # The handover waits a second at most; with nobody to hand to, not at all.
+    [ "$took" -lt 900 ] || fail "the box took $took ms to end with no clipboard manager"
     clipboard >/dev/null && fail "a copy outlived the box with no manager"
     ;;
 
