@@ -77,29 +77,6 @@ bool PortalRuns(DBusConnection *bus, long long deadline)
     return has;
 }
 
-// The uint32 in the reply, inside as many variants as the portal wraps it
-// in (Read gives a variant of a variant); -1 for anything else.
-long ValueOf(DBusMessage *reply)
-{
-    DBusMessageIter at;
-    if (!lib::dbus_message_iter_init(reply, &at))
-        return -1;
-    for (int depth = 0; depth < 4; ++depth) {
-        const int type = lib::dbus_message_iter_get_arg_type(&at);
-        if (type == DBUS_TYPE_UINT32) {
-            dbus_uint32_t value;
-            lib::dbus_message_iter_get_basic(&at, &value);
-            return long(value);
-        }
-        if (type != DBUS_TYPE_VARIANT)
-            return -1;
-        DBusMessageIter inside;
-        lib::dbus_message_iter_recurse(&at, &inside);
-        at = inside;
-    }
-    return -1;
-}
-
 long ReadScheme(DBusConnection *bus, long long deadline)
 {
     DBusMessage *call = lib::dbus_message_new_method_call(portalName, "/org/freedesktop/portal/desktop",
@@ -113,7 +90,7 @@ long ReadScheme(DBusConnection *bus, long long deadline)
     if (!reply)
         return -1;
     // An error reply (no such key, an old portal) has no uint32 in it.
-    const long value = ValueOf(reply);
+    const long value = PortalValueOf(reply);
     lib::dbus_message_unref(reply);
     return value;
 }
@@ -142,4 +119,25 @@ long AskPortalColorScheme()
     lib::dbus_connection_close(bus);
     lib::dbus_connection_unref(bus);
     return value;
+}
+
+long PortalValueOf(DBusMessage *reply)
+{
+    DBusMessageIter at;
+    if (!lib::dbus_message_iter_init(reply, &at))
+        return -1;
+    for (int depth = 0; depth < 4; ++depth) {
+        const int type = lib::dbus_message_iter_get_arg_type(&at);
+        if (type == DBUS_TYPE_UINT32) {
+            dbus_uint32_t value;
+            lib::dbus_message_iter_get_basic(&at, &value);
+            return long(value);
+        }
+        if (type != DBUS_TYPE_VARIANT)
+            return -1;
+        DBusMessageIter inside;
+        lib::dbus_message_iter_recurse(&at, &inside);
+        at = inside;
+    }
+    return -1;
 }
