@@ -22,6 +22,11 @@ const ExpectedError expectedErrors[] = {
     // manager may have unmapped or reparented the box by the time the server
     // sees it.
     {X_SetInputFocus, BadMatch},
+    // Another client's window, which may be gone by the time the server
+    // sees the request: a clipboard reader's.
+    {X_SendEvent, BadWindow},
+    {X_ChangeProperty, BadWindow},
+    {X_GetProperty, BadWindow},
 };
 
 int OnProtocolError(Display *, XErrorEvent *error)

@@ -10,7 +10,9 @@
 // What the box tells window managers, and asks of them.
 
 // The title (UTF-8), the class named after the tool, a fixed size at place,
-// input wanted, a dialog that answers pings and takes a close as an answer.
+// input wanted, a dialog that answers pings and takes a close as an answer,
+// its pid and machine, and transient for the terminal it was started from
+// where WINDOWID names a window of the display.
 void SetWindowProperties(Display *display, Window window, const ServerFacts &server, const BoxRect &place,
                          const std::string &title);
 
