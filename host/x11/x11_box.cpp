@@ -168,6 +168,8 @@ A11yView ViewOf(const Box &box)
     view.textBlock = box.geometry.text;
     for (int i = 0; i < box.state.count; ++i) {
         view.labels[i] = TextToUtf8(box.labels.labels[i].text);
+        const BoxLabel &label = box.labels.labels[i];
+        view.mnemonics[i] = label.mnemonic < 0 ? 0 : FoldedKeyCharacter(label.text[std::size_t(label.mnemonic)]);
         view.buttons[i] = box.geometry.buttons[i];
     }
     return view;

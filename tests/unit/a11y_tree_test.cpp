@@ -20,6 +20,8 @@ A11yView Question()
     view.buttonCount = 2;
     view.labels[0] = "Yes";
     view.labels[1] = "No";
+    view.mnemonics[0] = U'y';
+    view.mnemonics[1] = U'n';
     view.width = 300;
     view.height = 120;
     view.textBlock = {14, 14, 272, 40};
@@ -35,6 +37,8 @@ A11yView Notice()
     view.buttonCount = 1;
     view.labels[0] = "OK";
     view.labels[1].clear();
+    view.mnemonics[0] = 0;
+    view.mnemonics[1] = 0;
     view.buttons[0] = {108, 80, 84, 28};
     return view;
 }
@@ -114,10 +118,11 @@ TEST(A11yTree, RolesNamesAndInterfaces)
     EXPECT_EQ(A11yRole(NodeFirstButton + 1), 43u); // push button
     EXPECT_EQ(A11yName(view, NodeApplication), "askyn");
     EXPECT_EQ(A11yName(view, NodeWindow), "Сообщение");
-    // The whole text, as one, and again as the alert's description.
+    // The whole text, as one, in the label alone: a reader announcing the
+    // alert reads its label, so a description with the text says it twice.
     EXPECT_EQ(A11yName(view, NodeLabel), "Удалить копии? \xF0\x9F\x98\x80 Go on");
-    EXPECT_EQ(A11yDescription(view, NodeWindow), A11yName(view, NodeLabel));
-    EXPECT_EQ(A11yDescription(view, NodeFirstButton), "");
+    for (int node = NodeApplication; node < NodeFirstButton + view.buttonCount; ++node)
+        EXPECT_EQ(A11yDescription(view, node), "") << node;
     EXPECT_EQ(A11yName(view, NodeFirstButton), "Yes");
     EXPECT_EQ(A11yName(view, NodeFirstButton + 1), "No");
     EXPECT_EQ(A11yName(Notice(), NodeFirstButton), "OK");
@@ -131,6 +136,26 @@ TEST(A11yTree, RolesNamesAndInterfaces)
     EXPECT_FALSE(A11yHas(NodeWindow, "org.a11y.atspi.Text"));
     for (int node = NodeApplication; node <= NodeFirstButton; ++node)
         EXPECT_TRUE(A11yHas(node, "org.a11y.atspi.Accessible")) << node;
+}
+
+// Key bindings as GTK gives its buttons' mnemonics: Alt and the letter, in
+// UTF-8 for a letter that is not Latin; none without a mnemonic or a button.
+TEST(A11yTree, KeyBindingsAreTheButtonsMnemonics)
+{
+    A11yView view = Question();
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton), "<Alt>y");
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton + 1), "<Alt>n");
+    for (int node : {int(NodeNone), int(NodeApplication), int(NodeWindow), int(NodeLabel), NodeFirstButton + 2})
+        EXPECT_EQ(A11yKeyBinding(view, node), "") << node;
+    view.mnemonics[0] = U'\u0434'; // д
+    view.mnemonics[1] = 0;
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton), "<Alt>\xD0\xB4");
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton + 1), "");
+    EXPECT_EQ(A11yKeyBinding(Notice(), NodeFirstButton), "");
+    // A second button's letter is not the notice's: it has one button.
+    view = Notice();
+    view.mnemonics[1] = U'n';
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton + 1), "");
 }
 
 struct StatesCase {
