@@ -29,6 +29,7 @@
     F(dbus_pending_call_set_notify)                                                                          \
     F(dbus_pending_call_steal_reply)                                                                         \
     F(dbus_pending_call_unref)                                                                               \
+    F(dbus_pending_call_cancel)                                                                              \
     F(dbus_message_new_method_call)                                                                          \
     F(dbus_message_new_method_return)                                                                        \
     F(dbus_message_new_error)                                                                                \

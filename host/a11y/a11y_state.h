@@ -18,4 +18,6 @@ struct A11y {
     DBusConnection *bus;
     std::string socketName, socketPath; // where the registry embedded the box
     int clicked;                        // the button pressed through the bus, or -1
+    DBusPendingCall *keyPending;        // a key's verdict awaited, only while the box waits for it
+    bool keyTaken;                      // the verdict: a listener took the key
 };

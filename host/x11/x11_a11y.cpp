@@ -1,6 +1,9 @@
 #include "x11_a11y.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "a11y_keys.h"
 
 std::string AtSpiBusOfRoot(Display *display, int screen)
 {
@@ -27,4 +30,23 @@ void WindowOnScreen(Display *display, int screen, Window window, int &x, int &y)
     Window child;
     if (!XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &x, &y, &child))
         x = y = 0;
+}
+
+bool KeyTakenByReader(A11y *a11y, XEvent &event)
+{
+    if (!a11y || (event.type != KeyPress && event.type != KeyRelease) || event.xany.send_event)
+        return false;
+    XKeyEvent &key = event.xkey;
+    char typed[16];
+    KeySym keysym = NoSymbol;
+    const int length = XLookupString(&key, typed, sizeof typed - 1, &keysym, nullptr);
+    typed[length > 0 ? length : 0] = '\0';
+    // As GTK tells its keys: what a key types when that is printable, its
+    // keysym's name otherwise ("Return", "KP_Enter").
+    const bool printable = length > 0 && (static_cast<unsigned char>(typed[0]) >= 0x20 || typed[0] == '\t') &&
+                           typed[0] != 0x7f;
+    const char *name = keysym == NoSymbol ? nullptr : XKeysymToString(keysym);
+    const A11yKey told = {event.type == KeyPress, std::uint32_t(keysym), key.keycode, key.state,
+                          std::uint32_t(key.time), printable ? typed : name ? name : "", printable && typed[0] != '\t'};
+    return A11yKeyTaken(a11y, told);
 }

@@ -97,7 +97,7 @@ bool CreateBoxWindow(Box &box)
     XSetWindowAttributes attributes;
     attributes.background_pixmap = box.canvas;
     attributes.event_mask =
-        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
+        ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
         LeaveWindowMask | PointerMotionMask;
     box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
@@ -320,6 +320,9 @@ BoxAnswer RunEvents(Box &box)
         while (XPending(box.display) > 0) {
             XEvent event;
             XNextEvent(box.display, &event);
+            // A key a screen reader took is its own, not the box's.
+            if (KeyTakenByReader(box.a11y, event))
+                continue;
             const BoxAnswer answer = OnEvent(box, event);
             if (RequestFailed() || box.gone)
                 return AnswerNone;

@@ -16,10 +16,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 tool_pid=
 client_pid=
+fake_pid=
+fake_bus_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$client_pid" ] && kill -9 "$client_pid" 2>/dev/null
+  [ -n "$fake_pid" ] && kill -9 "$fake_pid" 2>/dev/null
+  [ -n "$fake_bus_pid" ] && kill -9 "$fake_bus_pid" 2>/dev/null
   a11y_bus_stop
   xvfb_stop
   wait 2>/dev/null
@@ -46,6 +50,38 @@ start_bus() {
 }
 
 . "$here/../lib/box-case.sh"
+
+# heard PATTERN [TENTHS]: waits (3 s, or TENTHS of a second) until the fake
+# registry has heard a line that matches PATTERN.
+heard() {
+  local _
+  for _ in $(seq $((${2:-30} * 4))); do
+    grep -qE "$1" "$work/heard" 2>/dev/null && return 0
+    sleep 0.025
+  done
+  return 1
+}
+
+# start_fake KEYS STATUS: a plain bus as the accessibility bus, with
+# fake_registry.py as its registry and as the session's bus launcher, in
+# place of at-spi2-core's (KEYS and STATUS: see there).
+start_fake() {
+  dbus-daemon --session --nofork --address="unix:path=$work/a11y-bus" >/dev/null 2>&1 &
+  fake_bus_pid=$!
+  for _ in $(seq 200); do # 5 s
+    [ -S "$work/a11y-bus" ] && break
+    sleep 0.025
+  done
+  [ -S "$work/a11y-bus" ] || fail "the plain bus did not start"
+  /usr/bin/python3 "$here/fake_registry.py" "unix:path=$work/a11y-bus" "$work/heard" "$1" "$2" 2>"$work/fake.err" &
+  fake_pid=$!
+  heard '^ready$' 100 || fail "the fake registry did not start: $(cat "$work/fake.err")"
+}
+
+# keycode KEYSYM: the keycode of the keysym's key on this server.
+keycode() {
+  xmodmap -pke | awk -v sym="$1" '$4 == sym { print $2; exit }'
+}
 
 # The box's place on the screen and the middle of each button in it, for the
 # client to hold the extents it reads against.
@@ -239,6 +275,43 @@ case $name in
     ended
     kill -CONT "$bus_daemon"
     expect yes
+    ;;
+  keys.taken)
+    # A reader takes KP_Enter (Orca's own key) and passes the others: the
+    # box leaves the key it took alone and acts on the others. It hears of
+    # each press and release, with its keysym and keycode.
+    start_fake take-kp-enter on
+    start askyn "$text"
+    find_box askyn
+    heard '^embed ' || fail "the box did not join the bus"
+    kp=$(keycode KP_Enter) ret=$(keycode Return)
+    [ -n "$kp" ] && [ -n "$ret" ] || fail "no keycodes for KP_Enter and Return"
+    xdotool key KP_Enter
+    # Its release is told after the press was done with.
+    heard "^key release 65421 $kp " || fail "the release of KP_Enter was not told: $(cat "$work/heard")"
+    kill -0 "$tool_pid" 2>/dev/null || fail "KP_Enter, taken by the reader, ended the box: '$(cat "$work/out")'"
+    xdotool key Return
+    ended
+    expect yes
+    grep -q "^key press 65421 $kp 0 KP_Enter no-text$" "$work/heard" || fail "the press of KP_Enter: $(cat "$work/heard")"
+    grep -q "^key press 65293 $ret 0 Return no-text$" "$work/heard" || fail "the press of Return: $(cat "$work/heard")"
+    ;;
+  keys.mute)
+    # A registry that never answers costs each press 100 ms and no more.
+    start_fake mute on
+    start askyn "$text"
+    find_box askyn
+    heard '^embed ' || fail "the box did not join the bus"
+    started=$(date +%s%N)
+    xdotool key Tab Tab Return
+    ended
+    took=$((($(date +%s%N) - started) / 1000000))
+    expect yes
+    [ "$(grep -c '^key press 65289 ' "$work/heard")" -eq 2 ] || fail "the Tabs were not told: $(cat "$work/heard")"
+    heard '^key press 65293 ' || fail "Return was not told: $(cat "$work/heard")"
+    # Three presses at 100 ms each, and as much again for a busy machine.
+    [ "$took" -lt 700 ] || fail "three keys took $took ms"
+    echo "three keys on a mute registry: $took ms"
     ;;
   *)
     fail "no such case"
