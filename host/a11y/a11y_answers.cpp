@@ -503,12 +503,19 @@ void A11yTell(A11y &a11y)
     a11y.now = is;
     if (!is.mapped)
         return;
-    if (!was.mapped) {
+    if (!was.mapped)
         Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "showing", 1);
+    // The keyboard's focus coming and going, told in GTK's order.
+    const bool wasActive = was.mapped && was.active;
+    if (is.active && !wasActive) {
         Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Window", "Activate", "", 0);
-        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "active", 1);
         FocusEvents(a11y, is.focus, true);
-    } else if (was.focus != is.focus) {
+        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "active", 1);
+    } else if (!is.active && wasActive) {
+        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Window", "Deactivate", "", 0);
+        FocusEvents(a11y, was.focus, false);
+        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "active", 0);
+    } else if (is.active && was.focus != is.focus) {
         FocusEvents(a11y, was.focus, false);
         FocusEvents(a11y, is.focus, true);
     }

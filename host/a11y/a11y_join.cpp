@@ -229,7 +229,7 @@ A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere wher
     }
     A11y *a11y = new A11y();
     a11y->view = view;
-    a11y->now = {0, false, 0, 0};
+    a11y->now = {0, false, false, 0, 0};
     a11y->shown = a11y->now;
     a11y->where = where;
     a11y->context = context;

@@ -166,7 +166,7 @@ std::uint64_t A11yStates(const A11yNow &now, int node)
         states |= Bit(StateShowing) | Bit(StateVisible);
     if (node == NodeWindow) {
         states |= Bit(StateModal);
-        if (now.mapped)
+        if (now.mapped && now.active)
             states |= Bit(StateActive);
     } else if (node == NodeLabel) {
         states |= Bit(StateMultiLine) | Bit(StateSelectableText);
@@ -175,8 +175,9 @@ std::uint64_t A11yStates(const A11yNow &now, int node)
         states |= Bit(StateFocusable) | Bit(StateHorizontal);
         if (button == 0)
             states |= Bit(StateIsDefault);
-        // A button hidden from sight is no focus to announce.
-        if (button == now.focus && now.mapped)
+        // A button hidden from sight, or in a window without the keyboard,
+        // is no focus to announce.
+        if (button == now.focus && now.mapped && now.active)
             states |= Bit(StateFocused);
     }
     return states;

@@ -27,6 +27,7 @@ struct A11yView {
 struct A11yNow {
     int focus;    // the focused button
     bool mapped;  // the window is on the screen
+    bool active;  // and has the keyboard's focus
     int x, y;     // the window's top left corner on the screen
 };
 

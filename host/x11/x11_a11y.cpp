@@ -50,3 +50,15 @@ bool KeyTakenByReader(A11y *a11y, XEvent &event)
                           std::uint32_t(key.time), printable ? typed : name ? name : "", printable && typed[0] != '\t'};
     return A11yKeyTaken(a11y, told);
 }
+
+bool HasKeyboardAfter(const XFocusChangeEvent &change, bool had)
+{
+    // NotifyPointer tells of the window under the pointer while the focus
+    // follows it from the root, not of the window's own focus; the box has
+    // no inferior windows for the focus to move to and keep.
+    if (change.detail == NotifyPointer || change.detail == NotifyPointerRoot || change.detail == NotifyDetailNone)
+        return had;
+    if (change.type == FocusOut && change.detail == NotifyInferior)
+        return had;
+    return change.type == FocusIn;
+}

@@ -19,3 +19,7 @@ void WindowOnScreen(Display *display, int screen, Window window, int &x, int &y)
 // another client sent) was taken by assistive technology, told of it first:
 // then the box leaves it alone. Waits 100 ms at most, only on the bus.
 bool KeyTakenByReader(A11y *a11y, XEvent &event);
+
+// Whether the window has the keyboard's focus after this change of it, had
+// being whether it had it before.
+bool HasKeyboardAfter(const XFocusChangeEvent &change, bool had);

@@ -57,6 +57,7 @@ struct Box {
     BoxState state;
     bool activated;
     bool gone; // the window was destroyed under the box
+    bool keyboard; // the window has the keyboard's focus
     std::string caption; // UTF-8, for screen readers
     bool a11yAsked;      // whether joining their bus was tried
     A11y *a11y;          // the box on the accessibility bus, or null
@@ -97,7 +98,7 @@ bool CreateBoxWindow(Box &box)
     XSetWindowAttributes attributes;
     attributes.background_pixmap = box.canvas;
     attributes.event_mask =
-        ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
+        ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
         LeaveWindowMask | PointerMotionMask;
     box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
@@ -285,6 +286,10 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
             box.gone = true;
         }
         return AnswerNone;
+    case FocusIn:
+    case FocusOut:
+        box.keyboard = HasKeyboardAfter(event.xfocus, box.keyboard);
+        return AnswerNone;
     case MappingNotify:
         XRefreshKeyboardMapping(&event.xmapping);
         return AnswerNone;
@@ -339,7 +344,7 @@ BoxAnswer RunEvents(Box &box)
             StartA11y(box);
             continue;
         }
-        A11yUpdate(box.a11y, {box.state.focus, box.activated, 0, 0});
+        A11yUpdate(box.a11y, {box.state.focus, box.activated, box.keyboard, 0, 0});
         waits[0] = connection;
         const int count = 1 + A11yPollFds(box.a11y, waits + 1);
         // The only wait. An ending signal needs none of it: it ends the

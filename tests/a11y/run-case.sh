@@ -18,12 +18,14 @@ tool_pid=
 client_pid=
 fake_pid=
 fake_bus_pid=
+other_pid=
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$client_pid" ] && kill -9 "$client_pid" 2>/dev/null
   [ -n "$fake_pid" ] && kill -9 "$fake_pid" 2>/dev/null
   [ -n "$fake_bus_pid" ] && kill -9 "$fake_bus_pid" 2>/dev/null
+  [ -n "$other_pid" ] && kill -9 "$other_pid" 2>/dev/null
   a11y_bus_stop
   xvfb_stop
   wait 2>/dev/null
@@ -312,6 +314,57 @@ case $name in
     # Three presses at 100 ms each, and as much again for a busy machine.
     [ "$took" -lt 700 ] || fail "three keys took $took ms"
     echo "three keys on a mute registry: $took ms"
+    ;;
+  focus.away)
+    # Another window takes the keyboard and gives it back: the reader hears
+    # the box deactivated and activated again as GTK tells it, and the
+    # window's active state and the button's focused one follow.
+    start_fake take-kp-enter on
+    start askyn "$text"
+    find_box askyn
+    heard '^embed ' || fail "the box did not join the bus"
+    box_name=$(awk '$1 == "embed" { print $2; exit }' "$work/heard")
+    window=/org/a11y/atspi/accessible/1 yes=/org/a11y/atspi/accessible/3
+    # has STATE PATH: whether the object at PATH has AT-SPI's state number STATE.
+    has() {
+      local words low
+      words=$(gdbus call --address "unix:path=$work/a11y-bus" -d "$box_name" -o "$2" \
+        -m org.a11y.atspi.Accessible.GetState) || fail "GetState of $2"
+      low=$(echo "$words" | sed -n 's/^(\[uint32 \([0-9]*\),.*/\1/p')
+      [ -n "$low" ] || fail "GetState of $2 gave $words"
+      [ $(((low >> $1) & 1)) -eq 1 ]
+    }
+    heard "^event org.a11y.atspi.Event.Window Activate - 0 $window$" || fail "the box was never activated"
+    has 1 "$window" || fail "the box is not active with the keyboard"
+    xmessage -name other other &
+    other_pid=$!
+    other=$(timeout 5 xdotool search --sync --onlyvisible --classname other 2>/dev/null | head -n 1)
+    [ -n "$other" ] || fail "no other window"
+    : >"$work/heard"
+    xdotool windowfocus "$other"
+    heard "active 0 $window$" || fail "no deactivation: $(cat "$work/heard")"
+    want="event org.a11y.atspi.Event.Window Deactivate - 0 $window
+event org.a11y.atspi.Event.Object StateChanged focused 0 $yes
+event org.a11y.atspi.Event.Object StateChanged active 0 $window"
+    [ "$(cat "$work/heard")" = "$want" ] || fail "on losing the keyboard: $(cat "$work/heard")"
+    has 1 "$window" && fail "the box is still active"
+    has 12 "$yes" && fail "Yes is still focused"
+    : >"$work/heard"
+    xdotool windowfocus "$win"
+    heard "active 1 $window$" || fail "no activation: $(cat "$work/heard")"
+    want="event org.a11y.atspi.Event.Window Activate - 0 $window
+event org.a11y.atspi.Event.Object StateChanged focused 1 $yes
+event org.a11y.atspi.Event.Focus Focus - 0 $yes
+event org.a11y.atspi.Event.Object StateChanged active 1 $window"
+    [ "$(cat "$work/heard")" = "$want" ] || fail "on getting the keyboard back: $(cat "$work/heard")"
+    has 1 "$window" || fail "the box is not active again"
+    has 12 "$yes" || fail "Yes is not focused again"
+    kill "$other_pid"
+    wait "$other_pid" 2>/dev/null
+    other_pid=
+    xdotool key Return
+    ended
+    expect yes
     ;;
   *)
     fail "no such case"

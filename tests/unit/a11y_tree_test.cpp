@@ -43,7 +43,7 @@ A11yView Notice()
     return view;
 }
 
-const A11yNow shownAt100x50 = {0, true, 100, 50};
+const A11yNow shownAt100x50 = {0, true, true, 100, 50};
 
 struct PathCase {
     const char *path;
@@ -186,17 +186,23 @@ TEST_P(States, AreWhatTheBoxShows)
 INSTANTIATE_TEST_SUITE_P(
     A11y, States,
     testing::Values(
-        StatesCase{"window_shown", NodeWindow, {0, true, 0, 0},
+        StatesCase{"window_shown", NodeWindow, {0, true, true, 0, 0},
                    {Active, Modal, Showing, Visible, Enabled, Sensitive}, {Focusable, Focused}},
-        StatesCase{"window_not_yet_mapped", NodeWindow, {0, false, 0, 0}, {Modal}, {Active, Showing, Visible}},
-        StatesCase{"label", NodeLabel, {0, true, 0, 0}, {MultiLine, Showing, Visible}, {Focusable, Focused}},
-        StatesCase{"focused_yes", NodeFirstButton, {0, true, 0, 0}, {Focusable, Focused, Showing}, {}},
-        StatesCase{"no_while_yes_has_the_focus", NodeFirstButton + 1, {0, true, 0, 0}, {Focusable}, {Focused}},
-        StatesCase{"focused_no", NodeFirstButton + 1, {1, true, 0, 0}, {Focusable, Focused}, {}},
-        StatesCase{"yes_while_no_has_the_focus", NodeFirstButton, {1, true, 0, 0}, {Focusable}, {Focused}},
+        StatesCase{"window_not_yet_mapped", NodeWindow, {0, false, false, 0, 0}, {Modal}, {Active, Showing, Visible}},
+        StatesCase{"label", NodeLabel, {0, true, true, 0, 0}, {MultiLine, Showing, Visible}, {Focusable, Focused}},
+        StatesCase{"focused_yes", NodeFirstButton, {0, true, true, 0, 0}, {Focusable, Focused, Showing}, {}},
+        StatesCase{"no_while_yes_has_the_focus", NodeFirstButton + 1, {0, true, true, 0, 0}, {Focusable}, {Focused}},
+        StatesCase{"focused_no", NodeFirstButton + 1, {1, true, true, 0, 0}, {Focusable, Focused}, {}},
+        StatesCase{"yes_while_no_has_the_focus", NodeFirstButton, {1, true, true, 0, 0}, {Focusable}, {Focused}},
         // Nothing is focused on a box that is not on the screen.
-        StatesCase{"unmapped_button", NodeFirstButton, {0, false, 0, 0}, {Focusable}, {Focused, Showing}},
-        StatesCase{"application", NodeApplication, {0, true, 0, 0}, {}, {Active, Focused, Showing}}),
+        StatesCase{"unmapped_button", NodeFirstButton, {0, false, false, 0, 0}, {Focusable}, {Focused, Showing}},
+        // Another window has the keyboard: the box is shown, not active,
+        // and its focused button is not focused for the keyboard, as in GTK.
+        StatesCase{"window_without_the_keyboard", NodeWindow, {0, true, false, 0, 0}, {Modal, Showing, Visible},
+                   {Active}},
+        StatesCase{"yes_without_the_keyboard", NodeFirstButton, {0, true, false, 0, 0}, {Focusable, Showing},
+                   {Focused}},
+        StatesCase{"application", NodeApplication, {0, true, true, 0, 0}, {}, {Active, Focused, Showing}}),
     [](const testing::TestParamInfo<StatesCase> &info) { return std::string(info.param.name); });
 
 struct ExtentsCase {
