@@ -11,6 +11,7 @@
 
 #include "a11y_answers.h"
 #include "a11y_state.h"
+#include "a11y_watch.h"
 
 namespace {
 
@@ -60,34 +61,14 @@ DBusMessage *AskBusLauncher(DBusConnection *session, const char *interface, cons
 }
 
 // Whether org.a11y.Status says a screen reader or other assistive
-// technology is on: the rule GTK and Qt follow.
+// technology is on.
 bool AssistiveTechnologyOn(DBusConnection *session)
 {
     DBusMessage *reply = AskBusLauncher(session, "org.freedesktop.DBus.Properties", "GetAll", "org.a11y.Status");
     if (!reply)
         return false;
-    bool on = false;
-    DBusMessageIter all, entry;
-    if (lib::dbus_message_iter_init(reply, &all) && lib::dbus_message_iter_get_arg_type(&all) == DBUS_TYPE_ARRAY) {
-        lib::dbus_message_iter_recurse(&all, &entry);
-        while (lib::dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_DICT_ENTRY) {
-            DBusMessageIter pair, value;
-            lib::dbus_message_iter_recurse(&entry, &pair);
-            const char *name = nullptr;
-            if (lib::dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_STRING)
-                lib::dbus_message_iter_get_basic(&pair, &name);
-            lib::dbus_message_iter_next(&pair);
-            if (name && lib::dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_VARIANT) {
-                lib::dbus_message_iter_recurse(&pair, &value);
-                dbus_bool_t flag = FALSE;
-                if (lib::dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_BOOLEAN)
-                    lib::dbus_message_iter_get_basic(&value, &flag);
-                if (flag && (std::strcmp(name, "IsEnabled") == 0 || std::strcmp(name, "ScreenReaderEnabled") == 0))
-                    on = true;
-            }
-            lib::dbus_message_iter_next(&entry);
-        }
-    }
+    DBusMessageIter all;
+    const bool on = lib::dbus_message_iter_init(reply, &all) && AssistanceOnIn(&all);
     lib::dbus_message_unref(reply);
     return on;
 }
@@ -109,29 +90,61 @@ std::string AskAddress(DBusConnection *session)
     return found;
 }
 
-// The accessibility bus, when assistive technology is on; null otherwise.
-DBusConnection *JoinIfOn(const std::string &session, const std::string &rootBus)
+// What the connection thread hands the box: the accessibility bus, joined,
+// or the session bus, to hear from when assistive technology is off; or
+// neither.
+struct Outcome {
+    DBusConnection *bus;
+    DBusConnection *session;
+};
+
+// The accessibility bus, when assistive technology is on; otherwise the
+// session bus, watched for it to turn on.
+Outcome JoinIfOn(const std::string &session, const std::string &rootBus)
 {
+    Outcome outcome = {nullptr, nullptr};
     DBusConnection *sessionBus = Open(session.c_str());
     if (!sessionBus)
-        return nullptr;
-    std::string address;
-    if (AssistiveTechnologyOn(sessionBus))
-        address = rootBus.empty() ? AskAddress(sessionBus) : rootBus;
+        return outcome;
+    WatchStatus(sessionBus);
+    if (!AssistiveTechnologyOn(sessionBus)) {
+        outcome.session = sessionBus;
+        return outcome;
+    }
+    const std::string address = rootBus.empty() ? AskAddress(sessionBus) : rootBus;
     Drop(sessionBus);
-    return address.empty() ? nullptr : Open(address.c_str());
+    outcome.bus = address.empty() ? nullptr : Open(address.c_str());
+    return outcome;
 }
 
 void Join(std::string session, std::string rootBus, int done)
 {
-    DBusConnection *bus = nullptr;
+    Outcome outcome = {nullptr, nullptr};
     if (LoadDbus())
-        bus = JoinIfOn(session, rootBus);
-    if (write(done, &bus, sizeof bus) != ssize_t(sizeof bus) && bus) {
-        Drop(bus);
-        bus = nullptr;
+        outcome = JoinIfOn(session, rootBus);
+    if (write(done, &outcome, sizeof outcome) != ssize_t(sizeof outcome)) {
+        for (DBusConnection *connection : {outcome.bus, outcome.session})
+            if (connection)
+                Drop(connection);
     }
     close(done);
+}
+
+// Starts the connection thread, its outcome to come on a11y.joining.
+bool StartJoining(A11y &a11y, const char *session)
+{
+    int done[2];
+    if (pipe2(done, O_CLOEXEC) != 0)
+        return false;
+    try {
+        std::thread(Join, std::string(session), a11y.rootBus, done[1]).detach();
+    } catch (const std::system_error &) {
+        close(done[0]);
+        close(done[1]);
+        return false;
+    }
+    a11y.joining = done[0];
+    return true;
 }
 
 void OnEmbedded(DBusPendingCall *pending, void *data)
@@ -216,26 +229,21 @@ A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere wher
 {
     if (!A11yMayJoin())
         return nullptr;
-    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    int done[2];
-    if (pipe2(done, O_CLOEXEC) != 0)
-        return nullptr;
-    try {
-        std::thread(Join, std::string(session), rootBus, done[1]).detach();
-    } catch (const std::system_error &) {
-        close(done[0]);
-        close(done[1]);
-        return nullptr;
-    }
     A11y *a11y = new A11y();
     a11y->view = view;
     a11y->now = {0, false, false, 0, 0};
     a11y->shown = a11y->now;
     a11y->where = where;
     a11y->context = context;
-    a11y->joining = done[0];
+    a11y->joining = -1;
     a11y->bus = nullptr;
+    a11y->session = nullptr;
+    a11y->rootBus = rootBus;
     a11y->clicked = -1;
+    if (!StartJoining(*a11y, std::getenv("DBUS_SESSION_BUS_ADDRESS"))) {
+        delete a11y;
+        return nullptr;
+    }
     return a11y;
 }
 
@@ -248,6 +256,12 @@ int A11yPollFds(A11y *a11y, pollfd *fds)
         return 1;
     }
     int fd = -1;
+    if (a11y->session) {
+        if (!lib::dbus_connection_get_unix_fd(a11y->session, &fd))
+            return 0;
+        fds[0] = {fd, POLLIN, 0};
+        return 1;
+    }
     if (!a11y->bus || !lib::dbus_connection_get_unix_fd(a11y->bus, &fd))
         return 0;
     // A press read while the box awaited a key's verdict is done at once:
@@ -262,12 +276,26 @@ int A11yDispatch(A11y *a11y, const pollfd *fds, int count)
     if (!a11y || count < 1 || fds[0].revents == 0)
         return -1;
     if (a11y->joining >= 0) {
-        DBusConnection *bus = nullptr;
-        const bool received = read(a11y->joining, &bus, sizeof bus) == ssize_t(sizeof bus);
+        Outcome outcome = {nullptr, nullptr};
+        const bool received = read(a11y->joining, &outcome, sizeof outcome) == ssize_t(sizeof outcome);
         close(a11y->joining);
         a11y->joining = -1;
-        if (received && bus)
-            Joined(*a11y, bus);
+        if (received && outcome.bus)
+            Joined(*a11y, outcome.bus);
+        if (received)
+            a11y->session = outcome.session;
+        return -1;
+    }
+    if (a11y->session) {
+        // A screen reader started after the box: join as at the start, on
+        // a thread again. A session bus gone leaves the box without one.
+        const bool on = StatusTurnedOn(a11y->session);
+        if (on || !lib::dbus_connection_get_is_connected(a11y->session)) {
+            Drop(a11y->session);
+            a11y->session = nullptr;
+            if (on)
+                StartJoining(*a11y, std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+        }
         return -1;
     }
     if (!a11y->bus)
@@ -287,6 +315,8 @@ void A11yStop(A11y *a11y)
     if (!a11y)
         return;
     StopBus(*a11y);
+    if (a11y->session)
+        Drop(a11y->session);
     if (a11y->joining >= 0)
         close(a11y->joining);
     delete a11y;

@@ -13,6 +13,7 @@ KEYS: "take-kp-enter" takes KP_Enter's presses and passes every other key,
 "mute" never answers. Each thing heard is a line of LOG:
 
     ready
+    status PROPERTY                  (asked for)
     embed SENDER
     key press|release KEYSYM KEYCODE MODIFIERS TEXT IS_TEXT
     event INTERFACE MEMBER DETAIL DETAIL1 PATH
@@ -55,6 +56,7 @@ def launcher_call(connection, sender, path, interface, method, args, invocation)
 
 
 def get_status(connection, sender, path, interface, name):
+    log.write("status %s\n" % name)
     return GLib.Variant("b", enabled[name])
 
 

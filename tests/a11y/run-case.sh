@@ -57,7 +57,7 @@ start_bus() {
 # registry has heard a line that matches PATTERN.
 heard() {
   local _
-  for _ in $(seq $((${2:-30} * 4))); do
+  for _ in $(seq 0 $((${2:-30} * 4))); do
     grep -qE "$1" "$work/heard" 2>/dev/null && return 0
     sleep 0.025
   done
@@ -203,8 +203,8 @@ case $name in
     ;;
   off)
     # The bus is there, assistive technology is not on: the box makes no
-    # connection to it, and of asking keeps only libdbus, loaded for good:
-    # the thread that asked has ended.
+    # connection to it, and of asking keeps libdbus, loaded for good, and
+    # the session bus: the thread that asked has ended.
     start_bus off
     start askyn "$text"
     find_box askyn
@@ -214,8 +214,10 @@ case $name in
     own=1
     nm "$askyn" 2>/dev/null | grep -q ' __tsan_init$' && own=2
     [ "$threads" -eq "$own" ] || fail "$threads threads, wanted only the box's own"
+    # The display's, and the session bus's, heard from for assistive
+    # technology to turn on; none to the accessibility bus.
     sockets=$(find "/proc/$tool_pid/fd" -lname 'socket:*' | wc -l)
-    [ "$sockets" -eq 1 ] || fail "$sockets sockets open, wanted only the display's"
+    [ "$sockets" -eq 2 ] || fail "$sockets sockets open, wanted the display's and the session bus's"
     client absent askyn || fail "the registry lists the box"
     xdotool key Return
     ended
@@ -362,6 +364,31 @@ event org.a11y.atspi.Event.Object StateChanged active 1 $window"
     kill "$other_pid"
     wait "$other_pid" 2>/dev/null
     other_pid=
+    xdotool key Return
+    ended
+    expect yes
+    ;;
+  late)
+    # A screen reader that starts after the box: assistive technology turns
+    # on while the box is up, and the box joins then, as it would have at
+    # its start.
+    start_fake take-kp-enter off
+    start askyn "$text"
+    find_box askyn
+    heard '^status ' || fail "the box never asked whether assistive technology is on"
+    sleep 0.3 # time for a join the box should not make
+    heard '^embed ' 0 && fail "the box joined with assistive technology off"
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+      string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null || fail "could not turn it on"
+    heard '^embed ' || fail "the box did not join once assistive technology was on"
+    box_name=$(awk '$1 == "embed" { print $2; exit }' "$work/heard")
+    heard '^event org.a11y.atspi.Event.Window Activate ' || fail "no activation told: $(cat "$work/heard")"
+    name=$(gdbus call --address "unix:path=$work/a11y-bus" -d "$box_name" -o /org/a11y/atspi/accessible/1 \
+      -m org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name) || fail "the window's name"
+    [ "$name" = "(<'Сообщение'>,)" ] || fail "the window is named $name"
+    label=$(gdbus call --address "unix:path=$work/a11y-bus" -d "$box_name" -o /org/a11y/atspi/accessible/2 \
+      -m org.a11y.atspi.Text.GetText 0 -- -1) || fail "the label's text"
+    [ "$label" = "('$text',)" ] || fail "the label reads $label"
     xdotool key Return
     ended
     expect yes
