@@ -44,11 +44,13 @@ DBusMessage *KeyEvent(const A11yKey &key)
                                           "org.a11y.atspi.DeviceEventController", "NotifyListenersSync");
     if (!call)
         return nullptr;
-    // (uiuuisb): the type (0 a press, 1 a release), the keysym, the keycode,
-    // the modifiers, the time, the string, whether it is text.
+    // (uiiiisb): the type (0 a press, 1 a release), the keysym, the keycode,
+    // the modifiers, the time, the string, whether it is text. The registry
+    // reads exactly these types, whatever its introspection says ((uiuuisb)):
+    // any other event is invalid arguments to it, and no key reaches a reader.
     const dbus_uint32_t type = key.pressed ? 0 : 1;
     const dbus_int32_t id = dbus_int32_t(key.keysym), time = dbus_int32_t(key.time);
-    const dbus_uint32_t code = key.keycode, modifiers = key.modifiers;
+    const dbus_int32_t code = dbus_int32_t(key.keycode), modifiers = dbus_int32_t(key.modifiers);
     const char *text = key.text ? key.text : "";
     const dbus_bool_t typesText = key.typesText;
     DBusMessageIter out, event;
@@ -56,8 +58,8 @@ DBusMessage *KeyEvent(const A11yKey &key)
     lib::dbus_message_iter_open_container(&out, DBUS_TYPE_STRUCT, nullptr, &event);
     lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_UINT32, &type);
     lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_INT32, &id);
-    lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_UINT32, &code);
-    lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_UINT32, &modifiers);
+    lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_INT32, &code);
+    lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_INT32, &modifiers);
     lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_INT32, &time);
     lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_STRING, &text);
     lib::dbus_message_iter_append_basic(&event, DBUS_TYPE_BOOLEAN, &typesText);

@@ -41,13 +41,13 @@ bool KeyTakenByReader(A11y *a11y, XEvent &event)
     KeySym keysym = NoSymbol;
     const int length = XLookupString(&key, typed, sizeof typed - 1, &keysym, nullptr);
     typed[length > 0 ? length : 0] = '\0';
-    // As GTK tells its keys: what a key types when that is printable, its
-    // keysym's name otherwise ("Return", "KP_Enter").
-    const bool printable = length > 0 && (static_cast<unsigned char>(typed[0]) >= 0x20 || typed[0] == '\t') &&
-                           typed[0] != 0x7f;
+    // As GTK tells its keys: what a key types when that is a visible
+    // character, its keysym's name otherwise ("Return", "Tab", "space").
+    const unsigned char first = static_cast<unsigned char>(typed[0]);
+    const bool visible = length > 0 && first > 0x20 && first != 0x7f;
     const char *name = keysym == NoSymbol ? nullptr : XKeysymToString(keysym);
     const A11yKey told = {event.type == KeyPress, std::uint32_t(keysym), key.keycode, key.state,
-                          std::uint32_t(key.time), printable ? typed : name ? name : "", printable && typed[0] != '\t'};
+                          std::uint32_t(key.time), visible ? typed : name ? name : "", visible};
     return A11yKeyTaken(a11y, told);
 }
 

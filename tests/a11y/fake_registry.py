@@ -43,7 +43,8 @@ REGISTRY = Gio.DBusNodeInfo.new_for_xml("""
     <method name="Embed"><arg type="(so)" direction="in"/><arg type="(so)" direction="out"/></method>
   </interface>
   <interface name="org.a11y.atspi.DeviceEventController">
-    <method name="NotifyListenersSync"><arg type="(uiuuisb)" direction="in"/><arg type="b" direction="out"/></method>
+    <!-- What at-spi2-registryd reads, not what it introspects as, (uiuuisb). -->
+    <method name="NotifyListenersSync"><arg type="(uiiiisb)" direction="in"/><arg type="b" direction="out"/></method>
   </interface>
 </node>""")
 

@@ -294,6 +294,9 @@ case $name in
     # Its release is told after the press was done with.
     heard "^key release 65421 $kp " || fail "the release of KP_Enter was not told: $(cat "$work/heard")"
     kill -0 "$tool_pid" 2>/dev/null || fail "KP_Enter, taken by the reader, ended the box: '$(cat "$work/out")'"
+    # A letter that is no button's is told as the text it types.
+    xdotool key a
+    heard "^key press 97 $(keycode a) 0 a text$" || fail "the press of a: $(cat "$work/heard")"
     xdotool key Return
     ended
     expect yes
@@ -311,7 +314,8 @@ case $name in
     ended
     took=$((($(date +%s%N) - started) / 1000000))
     expect yes
-    [ "$(grep -c '^key press 65289 ' "$work/heard")" -eq 2 ] || fail "the Tabs were not told: $(cat "$work/heard")"
+    [ "$(grep -c '^key press 65289 [0-9]* 0 Tab no-text$' "$work/heard")" -eq 2 ] ||
+      fail "the Tabs were not told: $(cat "$work/heard")"
     heard '^key press 65293 ' || fail "Return was not told: $(cat "$work/heard")"
     # Three presses at 100 ms each, and as much again for a busy machine.
     [ "$took" -lt 700 ] || fail "three keys took $took ms"
