@@ -19,8 +19,17 @@ client_pid=
 fake_pid=
 fake_bus_pid=
 other_pid=
+orca_pid=
 
 cleanup() {
+  if [ -n "$orca_pid" ]; then
+    kill "$orca_pid" 2>/dev/null
+    for _ in $(seq 40); do # 2 s, then without asking
+      kill -0 "$orca_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -9 "$orca_pid" 2>/dev/null
+  fi
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$client_pid" ] && kill -9 "$client_pid" 2>/dev/null
   [ -n "$fake_pid" ] && kill -9 "$fake_pid" 2>/dev/null
@@ -396,6 +405,44 @@ event org.a11y.atspi.Event.Object StateChanged active 1 $window"
     xdotool key Return
     ended
     expect yes
+    ;;
+  orca)
+    # Orca itself beside the box, with at-spi2-core's registry: it says the
+    # question once, hears the keys, and takes KP_Enter (its where-am-I,
+    # which says the focused button and its key binding) without the box
+    # answering Yes.
+    start_bus on
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
+      XDG_CACHE_HOME=$work/home/cache
+    mkdir -p "$HOME"
+    said=$work/orca.log
+    /usr/bin/python3 "$here/run_orca.py" "$said" -d speech --replace >"$work/orca.out" 2>&1 &
+    orca_pid=$!
+    # says PATTERN SECONDS: waits until Orca's debug file has a matching line.
+    says() {
+      local _
+      for _ in $(seq 0 $(($2 * 20))); do
+        grep -qE "$1" "$said" 2>/dev/null && return 0
+        sleep 0.05
+      done
+      return 1
+    }
+    says "ORCA: Starting registry" 20 || fail "Orca did not start: $(tail -n 12 "$work/orca.out")"
+    start askyn 'Delete the old backups?'
+    find_box askyn
+    says "SPEECH OUTPUT: 'Yes push button.'" 10 || fail "Orca did not announce the box: $(grep SPEECH "$said")"
+    spoken=$(grep -c "SPEECH OUTPUT: .*Delete the old backups" "$said")
+    [ "$spoken" -eq 1 ] || fail "Orca said the question $spoken times: $(grep SPEECH "$said")"
+    xdotool key KP_Enter
+    says "SPEECH OUTPUT: 'Alt\+Y'" 5 || fail "Orca's where-am-I said no key binding: $(grep SPEECH "$said")"
+    grep -q "PROCESS ATSPI_KEY_PRESSED_EVENT: 'KP_Enter' ($(keycode KP_Enter))" "$said" || fail "Orca did not hear KP_Enter"
+    sleep 0.2 # time for an answer the box should not give
+    kill -0 "$tool_pid" 2>/dev/null || fail "KP_Enter, Orca's, ended the box: '$(cat "$work/out")'"
+    xdotool key Tab
+    says "SPEECH OUTPUT: 'No push button.'" 5 || fail "Orca did not follow Tab: $(grep SPEECH "$said")"
+    xdotool key Return
+    ended
+    expect none
     ;;
   *)
     fail "no such case"
