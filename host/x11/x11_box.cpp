@@ -97,9 +97,9 @@ bool CreateBoxWindow(Box &box)
     // for.
     XSetWindowAttributes attributes;
     attributes.background_pixmap = box.canvas;
-    attributes.event_mask =
-        ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
-        LeaveWindowMask | PointerMotionMask;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | ButtonPressMask |
+                            ButtonReleaseMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask |
+                            PointerMotionMask;
     box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
                                &attributes);
