@@ -264,9 +264,10 @@ int A11yPollFds(A11y *a11y, pollfd *fds)
     }
     if (!a11y->bus || !lib::dbus_connection_get_unix_fd(a11y->bus, &fd))
         return 0;
-    // A press read while the box awaited a key's verdict is done at once:
-    // the socket is writable.
-    const bool writing = lib::dbus_connection_has_messages_to_send(a11y->bus) || a11y->clicked >= 0;
+    // A press read while the box awaited a key's verdict, or calls read
+    // and not yet answered, are done at once: the socket is writable.
+    const bool writing = lib::dbus_connection_has_messages_to_send(a11y->bus) || a11y->clicked >= 0 ||
+                         lib::dbus_connection_get_dispatch_status(a11y->bus) == DBUS_DISPATCH_DATA_REMAINS;
     fds[0] = {fd, short(POLLIN | (writing ? POLLOUT : 0)), 0};
     return 1;
 }

@@ -118,12 +118,11 @@ bool A11yKeyTaken(A11y *a11y, const A11yKey &key)
         }
     }
     lib::dbus_message_unref(call);
-    if (!sent || !key.pressed) {
-        // Sent now rather than with the box's next wait.
-        if (sent)
-            lib::dbus_connection_read_write(a11y->bus, 0);
+    // A release goes with the box's next wait, which sends what is queued:
+    // writing it here would read too, and leave what came undispatched
+    // while the box waits on a socket with nothing more to read.
+    if (!sent || !key.pressed)
         return false;
-    }
     AwaitVerdict(*a11y);
     return a11y->keyTaken;
 }

@@ -434,12 +434,14 @@ event org.a11y.atspi.Event.Object StateChanged active 1 $window"
     spoken=$(grep -c "SPEECH OUTPUT: .*Delete the old backups" "$said")
     [ "$spoken" -eq 1 ] || fail "Orca said the question $spoken times: $(grep SPEECH "$said")"
     xdotool key KP_Enter
-    says "SPEECH OUTPUT: 'Alt\+Y'" 5 || fail "Orca's where-am-I said no key binding: $(grep SPEECH "$said")"
+    # Orca answers in some 50 ms; a box that left its calls unanswered kept
+    # it waiting 3 s.
+    says "SPEECH OUTPUT: 'Alt\+Y'" 2 || fail "Orca's where-am-I said no key binding: $(grep SPEECH "$said")"
     grep -q "PROCESS ATSPI_KEY_PRESSED_EVENT: 'KP_Enter' ($(keycode KP_Enter))" "$said" || fail "Orca did not hear KP_Enter"
     sleep 0.2 # time for an answer the box should not give
     kill -0 "$tool_pid" 2>/dev/null || fail "KP_Enter, Orca's, ended the box: '$(cat "$work/out")'"
     xdotool key Tab
-    says "SPEECH OUTPUT: 'No push button.'" 5 || fail "Orca did not follow Tab: $(grep SPEECH "$said")"
+    says "SPEECH OUTPUT: 'No push button.'" 2 || fail "Orca did not follow Tab: $(grep SPEECH "$said")"
     xdotool key Return
     ended
     expect none
