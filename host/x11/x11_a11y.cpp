@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "a11y.h"
 #include "a11y_keys.h"
 
 std::string AtSpiBusOfRoot(Display *display, int screen)

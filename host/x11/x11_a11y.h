@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-#include "a11y.h"
+struct A11y;
 
 // What the box's screen-reader side needs from the X display.
 
