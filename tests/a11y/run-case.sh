@@ -406,16 +406,33 @@ event org.a11y.atspi.Event.Object StateChanged active 1 $window"
     ended
     expect yes
     ;;
-  orca)
+  orca | orca.late)
     # Orca itself beside the box, with at-spi2-core's registry: it says the
     # question once, hears the keys, and takes KP_Enter (its where-am-I,
     # which says the focused button and its key binding) without the box
-    # answering Yes.
-    start_bus on
+    # answering Yes. orca.late: Orca starts after the box, in a session
+    # where assistive technology was off, and turns it on.
+    if [ "$name" = orca ]; then start_bus on; else start_bus off; fi
     export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
       XDG_CACHE_HOME=$work/home/cache
     mkdir -p "$HOME"
     said=$work/orca.log
+    start_box_for_orca() {
+      start askyn 'Delete the old backups?'
+      find_box askyn
+    }
+    if [ "$name" = orca.late ]; then
+      start_box_for_orca
+      # The box has asked, heard it is off, and only listens: its thread
+      # that asked has ended (ThreadSanitizer keeps one of its own).
+      own=1
+      nm "$askyn" 2>/dev/null | grep -q ' __tsan_init$' && own=2
+      for _ in $(seq 200); do # 5 s
+        [ "$(find "/proc/$tool_pid/task" -mindepth 1 -maxdepth 1 | wc -l)" -eq "$own" ] && break
+        sleep 0.025
+      done
+      [ "$(find "/proc/$tool_pid/task" -mindepth 1 -maxdepth 1 | wc -l)" -eq "$own" ] || fail "the box is still asking"
+    fi
     /usr/bin/python3 "$here/run_orca.py" "$said" -d speech --replace >"$work/orca.out" 2>&1 &
     orca_pid=$!
     # says PATTERN SECONDS: waits until Orca's debug file has a matching line.
@@ -428,20 +445,19 @@ event org.a11y.atspi.Event.Object StateChanged active 1 $window"
       return 1
     }
     says "ORCA: Starting registry" 20 || fail "Orca did not start: $(tail -n 12 "$work/orca.out")"
-    start askyn 'Delete the old backups?'
-    find_box askyn
-    says "SPEECH OUTPUT: 'Yes push button.'" 10 || fail "Orca did not announce the box: $(grep SPEECH "$said")"
+    [ "$name" = orca.late ] || start_box_for_orca
+    says "SPEECH OUTPUT: 'Yes push button.'" 10 || fail "Orca did not announce the box: $(grep "SPEECH OUTPUT" "$said" | tr "\n" "|")"
     spoken=$(grep -c "SPEECH OUTPUT: .*Delete the old backups" "$said")
-    [ "$spoken" -eq 1 ] || fail "Orca said the question $spoken times: $(grep SPEECH "$said")"
+    [ "$spoken" -eq 1 ] || fail "Orca said the question $spoken times: $(grep "SPEECH OUTPUT" "$said" | tr "\n" "|")"
     xdotool key KP_Enter
     # Orca answers in some 50 ms; a box that left its calls unanswered kept
     # it waiting 3 s.
-    says "SPEECH OUTPUT: 'Alt\+Y'" 2 || fail "Orca's where-am-I said no key binding: $(grep SPEECH "$said")"
+    says "SPEECH OUTPUT: 'Alt\+Y'" 2 || fail "Orca's where-am-I said no key binding: $(grep "SPEECH OUTPUT" "$said" | tr "\n" "|")"
     grep -q "PROCESS ATSPI_KEY_PRESSED_EVENT: 'KP_Enter' ($(keycode KP_Enter))" "$said" || fail "Orca did not hear KP_Enter"
     sleep 0.2 # time for an answer the box should not give
     kill -0 "$tool_pid" 2>/dev/null || fail "KP_Enter, Orca's, ended the box: '$(cat "$work/out")'"
     xdotool key Tab
-    says "SPEECH OUTPUT: 'No push button.'" 2 || fail "Orca did not follow Tab: $(grep SPEECH "$said")"
+    says "SPEECH OUTPUT: 'No push button.'" 2 || fail "Orca did not follow Tab: $(grep "SPEECH OUTPUT" "$said" | tr "\n" "|")"
     xdotool key Return
     ended
     expect none
