@@ -6,7 +6,7 @@ set -euo pipefail
 want=(cmake g++ clang libclang-rt-14-dev libgtest-dev git zip unzip dpkg-dev lintian osslsigncode openssl
       g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb xdotool x11-utils xauth imagemagick
       libx11-dev libxft-dev libfontconfig-dev libxkbcommon-dev libxtst-dev x11-xkb-utils libxrandr-dev libxinerama-dev
-      x11-xserver-utils openbox xfwm4 dbus dbus-x11 libdbus-1-dev at-spi2-core python3-pyatspi
+      x11-xserver-utils openbox xfwm4 dbus dbus-x11 libdbus-1-dev at-spi2-core python3-pyatspi orca libglib2.0-bin
       libharfbuzz-dev libfribidi-dev fonts-noto-color-emoji fonts-lohit-deva
       fonts-dejavu-core fonts-noto-cjk locales tmux xclip python3-xlib python3-dbus)
 

@@ -344,15 +344,17 @@ bool Action(A11y &a11y, DBusMessage *call, DBusError &error, DBusMessageIter &ou
         lib::dbus_message_get_args(call, &error, DBUS_TYPE_INT32, &index, DBUS_TYPE_INVALID) == TRUE;
     if (indexed && (std::strcmp(member, "GetName") == 0 || std::strcmp(member, "GetLocalizedName") == 0)) {
         AppendString(&out, index == 0 ? "click" : "");
-    } else if (indexed && (std::strcmp(member, "GetDescription") == 0 || std::strcmp(member, "GetKeyBinding") == 0)) {
+    } else if (indexed && std::strcmp(member, "GetDescription") == 0) {
         AppendString(&out, "");
+    } else if (indexed && std::strcmp(member, "GetKeyBinding") == 0) {
+        AppendString(&out, index == 0 ? A11yKeyBinding(a11y.view, node) : std::string());
     } else if (std::strcmp(member, "GetActions") == 0) {
         DBusMessageIter actions, action;
         lib::dbus_message_iter_open_container(&out, DBUS_TYPE_ARRAY, "(sss)", &actions);
         lib::dbus_message_iter_open_container(&actions, DBUS_TYPE_STRUCT, nullptr, &action);
         AppendString(&action, "click");
         AppendString(&action, "");
-        AppendString(&action, "");
+        AppendString(&action, A11yKeyBinding(a11y.view, node));
         lib::dbus_message_iter_close_container(&actions, &action);
         lib::dbus_message_iter_close_container(&out, &actions);
     } else if (indexed && std::strcmp(member, "DoAction") == 0) {
@@ -511,11 +513,17 @@ void A11yTell(A11y &a11y)
         ShowingEvents(a11y, is.mapped);
     if (!is.mapped)
         return;
-    if (!was.mapped) {
+    // The keyboard's focus coming and going, told in GTK's order.
+    const bool wasActive = was.mapped && was.active;
+    if (is.active && !wasActive) {
         Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Window", "Activate", "", 0);
-        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "active", 1);
         FocusEvents(a11y, is.focus, true);
-    } else if (was.focus != is.focus) {
+        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "active", 1);
+    } else if (!is.active && wasActive) {
+        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Window", "Deactivate", "", 0);
+        FocusEvents(a11y, was.focus, false);
+        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "active", 0);
+    } else if (is.active && was.focus != is.focus) {
         FocusEvents(a11y, was.focus, false);
         FocusEvents(a11y, is.focus, true);
     }

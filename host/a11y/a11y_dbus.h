@@ -19,7 +19,9 @@
     F(dbus_connection_send_with_reply)                                                                       \
     F(dbus_connection_send_with_reply_and_block)                                                             \
     F(dbus_connection_read_write)                                                                            \
+    F(dbus_connection_pop_message)                                                                           \
     F(dbus_connection_dispatch)                                                                              \
+    F(dbus_connection_get_dispatch_status)                                                                   \
     F(dbus_connection_get_unix_fd)                                                                           \
     F(dbus_connection_get_is_connected)                                                                      \
     F(dbus_connection_has_messages_to_send)                                                                  \

@@ -12,6 +12,7 @@
 #include "a11y_address.h"
 #include "a11y_answers.h"
 #include "a11y_state.h"
+#include "a11y_watch.h"
 
 namespace {
 
@@ -72,34 +73,14 @@ DBusMessage *AskBusLauncher(DBusConnection *session, const char *interface, cons
 }
 
 // Whether org.a11y.Status says a screen reader or other assistive
-// technology is on: the rule GTK and Qt follow.
+// technology is on.
 bool AssistiveTechnologyOn(DBusConnection *session)
 {
     DBusMessage *reply = AskBusLauncher(session, "org.freedesktop.DBus.Properties", "GetAll", "org.a11y.Status");
     if (!reply)
         return false;
-    bool on = false;
-    DBusMessageIter all, entry;
-    if (lib::dbus_message_iter_init(reply, &all) && lib::dbus_message_iter_get_arg_type(&all) == DBUS_TYPE_ARRAY) {
-        lib::dbus_message_iter_recurse(&all, &entry);
-        while (lib::dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_DICT_ENTRY) {
-            DBusMessageIter pair, value;
-            lib::dbus_message_iter_recurse(&entry, &pair);
-            const char *name = nullptr;
-            if (lib::dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_STRING)
-                lib::dbus_message_iter_get_basic(&pair, &name);
-            lib::dbus_message_iter_next(&pair);
-            if (name && lib::dbus_message_iter_get_arg_type(&pair) == DBUS_TYPE_VARIANT) {
-                lib::dbus_message_iter_recurse(&pair, &value);
-                dbus_bool_t flag = FALSE;
-                if (lib::dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_BOOLEAN)
-                    lib::dbus_message_iter_get_basic(&value, &flag);
-                if (flag && (std::strcmp(name, "IsEnabled") == 0 || std::strcmp(name, "ScreenReaderEnabled") == 0))
-                    on = true;
-            }
-            lib::dbus_message_iter_next(&entry);
-        }
-    }
+    DBusMessageIter all;
+    const bool on = lib::dbus_message_iter_init(reply, &all) && AssistanceOnIn(&all);
     lib::dbus_message_unref(reply);
     return on;
 }
@@ -121,35 +102,66 @@ std::string AskAddress(DBusConnection *session)
     return found;
 }
 
-// The accessibility bus, when assistive technology is on; null otherwise.
-DBusConnection *JoinIfOn(const std::string &session, const std::string &rootBus)
+// What the connection thread hands the box: the accessibility bus, joined,
+// or the session bus, to hear from when assistive technology is off; or
+// neither.
+struct Outcome {
+    DBusConnection *bus;
+    DBusConnection *session;
+};
+
+// The accessibility bus, when assistive technology is on; otherwise the
+// session bus, watched for it to turn on.
+Outcome JoinIfOn(const std::string &session, const std::string &rootBus)
 {
+    Outcome outcome = {nullptr, nullptr};
     DBusConnection *sessionBus = Open(session.c_str());
     if (!sessionBus)
-        return nullptr;
-    std::string address;
-    if (AssistiveTechnologyOn(sessionBus)) {
-        // Any client of the display can set the root window's address: one
-        // that is not plainly a bus to connect to is not taken, and the
-        // session's launcher is asked as if there were none.
-        address = A11yBusAddressAccepted(rootBus) ? rootBus : AskAddress(sessionBus);
-        if (!A11yBusAddressAccepted(address))
-            address.clear();
+        return outcome;
+    WatchStatus(sessionBus);
+    if (!AssistiveTechnologyOn(sessionBus)) {
+        outcome.session = sessionBus;
+        return outcome;
     }
+    // Any client of the display can set the root window's address: one
+    // that is not plainly a bus to connect to is not taken, and the
+    // session's launcher is asked as if there were none.
+    std::string address = A11yBusAddressAccepted(rootBus) ? rootBus : AskAddress(sessionBus);
+    if (!A11yBusAddressAccepted(address))
+        address.clear();
     Drop(sessionBus);
-    return address.empty() ? nullptr : Open(address.c_str());
+    outcome.bus = address.empty() ? nullptr : Open(address.c_str());
+    return outcome;
 }
 
 void Join(std::string session, std::string rootBus, int done)
 {
-    DBusConnection *bus = nullptr;
+    Outcome outcome = {nullptr, nullptr};
     if (LoadDbus())
-        bus = JoinIfOn(session, rootBus);
-    if (write(done, &bus, sizeof bus) != ssize_t(sizeof bus) && bus) {
-        Drop(bus);
-        bus = nullptr;
+        outcome = JoinIfOn(session, rootBus);
+    if (write(done, &outcome, sizeof outcome) != ssize_t(sizeof outcome)) {
+        for (DBusConnection *connection : {outcome.bus, outcome.session})
+            if (connection)
+                Drop(connection);
     }
     close(done);
+}
+
+// Starts the connection thread, its outcome to come on a11y.joining.
+bool StartJoining(A11y &a11y, const char *session)
+{
+    int done[2];
+    if (pipe2(done, O_CLOEXEC) != 0)
+        return false;
+    try {
+        std::thread(Join, std::string(session), a11y.rootBus, done[1]).detach();
+    } catch (const std::system_error &) {
+        close(done[0]);
+        close(done[1]);
+        return false;
+    }
+    a11y.joining = done[0];
+    return true;
 }
 
 void OnEmbedded(DBusPendingCall *pending, void *data)
@@ -253,27 +265,22 @@ A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere wher
 {
     if (!A11yMayJoin())
         return nullptr;
-    const char *session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    int done[2];
-    if (pipe2(done, O_CLOEXEC) != 0)
-        return nullptr;
-    try {
-        std::thread(Join, std::string(session), rootBus, done[1]).detach();
-    } catch (const std::system_error &) {
-        close(done[0]);
-        close(done[1]);
-        return nullptr;
-    }
     A11y *a11y = new A11y();
     a11y->view = view;
-    a11y->now = {0, false, 0, 0};
+    a11y->now = {0, false, false, 0, 0};
     a11y->shown = a11y->now;
     a11y->where = where;
     a11y->context = context;
-    a11y->joining = done[0];
+    a11y->joining = -1;
     a11y->bus = nullptr;
     a11y->embedding = nullptr;
+    a11y->session = nullptr;
+    a11y->rootBus = rootBus;
     a11y->clicked = -1;
+    if (!StartJoining(*a11y, std::getenv("DBUS_SESSION_BUS_ADDRESS"))) {
+        delete a11y;
+        return nullptr;
+    }
     return a11y;
 }
 
@@ -285,16 +292,25 @@ int A11yPollFds(A11y *a11y, pollfd *fds)
         fds[0] = {a11y->joining, POLLIN, 0};
         return 1;
     }
+    int fd = -1;
+    if (a11y->session) {
+        if (!lib::dbus_connection_get_unix_fd(a11y->session, &fd))
+            return 0;
+        fds[0] = {fd, POLLIN, 0};
+        return 1;
+    }
     if (!a11y->bus)
         return 0;
     // A bus can go while the box writes to it, as it tells readers what
     // changed, with nothing left to wait on: it is let go here.
-    int fd = -1;
     if (!lib::dbus_connection_get_is_connected(a11y->bus) || !lib::dbus_connection_get_unix_fd(a11y->bus, &fd)) {
         StopBus(*a11y);
         return 0;
     }
-    const bool writing = lib::dbus_connection_has_messages_to_send(a11y->bus);
+    // A press read while the box awaited a key's verdict, or calls read
+    // and not yet answered, are done at once: the socket is writable.
+    const bool writing = lib::dbus_connection_has_messages_to_send(a11y->bus) || a11y->clicked >= 0 ||
+                         lib::dbus_connection_get_dispatch_status(a11y->bus) == DBUS_DISPATCH_DATA_REMAINS;
     fds[0] = {fd, short(POLLIN | (writing ? POLLOUT : 0)), 0};
     return 1;
 }
@@ -304,12 +320,26 @@ int A11yDispatch(A11y *a11y, const pollfd *fds, int count)
     if (!a11y || count < 1 || fds[0].revents == 0)
         return -1;
     if (a11y->joining >= 0) {
-        DBusConnection *bus = nullptr;
-        const bool received = read(a11y->joining, &bus, sizeof bus) == ssize_t(sizeof bus);
+        Outcome outcome = {nullptr, nullptr};
+        const bool received = read(a11y->joining, &outcome, sizeof outcome) == ssize_t(sizeof outcome);
         close(a11y->joining);
         a11y->joining = -1;
-        if (received && bus)
-            Joined(*a11y, bus);
+        if (received && outcome.bus)
+            Joined(*a11y, outcome.bus);
+        if (received)
+            a11y->session = outcome.session;
+        return -1;
+    }
+    if (a11y->session) {
+        // A screen reader started after the box: join as at the start, on
+        // a thread again. A session bus gone leaves the box without one.
+        const bool on = StatusTurnedOn(a11y->session);
+        if (on || !lib::dbus_connection_get_is_connected(a11y->session)) {
+            Drop(a11y->session);
+            a11y->session = nullptr;
+            if (on)
+                StartJoining(*a11y, std::getenv("DBUS_SESSION_BUS_ADDRESS"));
+        }
         return -1;
     }
     if (!a11y->bus)
@@ -329,6 +359,8 @@ void A11yStop(A11y *a11y)
     if (!a11y)
         return;
     StopBus(*a11y);
+    if (a11y->session)
+        Drop(a11y->session);
     if (a11y->joining >= 0)
         close(a11y->joining);
     delete a11y;

@@ -17,6 +17,10 @@ struct A11y {
     int joining; // the connection thread's pipe, until it has written
     DBusConnection *bus;
     DBusPendingCall *embedding; // Embed's call, until the registry answers
+    DBusConnection *session; // while assistive technology is off: heard from for it to turn on
+    std::string rootBus;     // the accessibility bus the X root window gave, or empty
     std::string socketName, socketPath; // where the registry embedded the box
     int clicked;                        // the button pressed through the bus, or -1
+    DBusPendingCall *keyPending;        // a key's verdict awaited, only while the box waits for it
+    bool keyTaken;                      // the verdict: a listener took the key
 };

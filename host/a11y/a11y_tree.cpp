@@ -138,11 +138,23 @@ std::string A11yName(const A11yView &view, int node)
     }
 }
 
-std::string A11yDescription(const A11yView &view, int node)
+std::string A11yDescription(const A11yView &, int)
 {
-    // The alert's description is what it says, so that announcing the
-    // window reads the question with it.
-    return node == NodeWindow ? A11yTextRange(view.text, 0, -1) : std::string();
+    // None, as GTK's dialogs have none: a reader announcing the alert reads
+    // its label already, and a description holding the text said it twice.
+    return std::string();
+}
+
+std::string A11yKeyBinding(const A11yView &view, int node)
+{
+    if (!IsButton(node) || node - NodeFirstButton >= view.buttonCount)
+        return std::string();
+    const char32_t letter = view.mnemonics[node - NodeFirstButton];
+    if (!letter)
+        return std::string();
+    std::string binding = "<Alt>";
+    AppendUtf8(binding, letter);
+    return binding;
 }
 
 std::uint64_t A11yStates(const A11yNow &now, int node)
@@ -154,7 +166,7 @@ std::uint64_t A11yStates(const A11yNow &now, int node)
         states |= Bit(StateShowing) | Bit(StateVisible);
     if (node == NodeWindow) {
         states |= Bit(StateModal);
-        if (now.mapped)
+        if (now.mapped && now.active)
             states |= Bit(StateActive);
     } else if (node == NodeLabel) {
         states |= Bit(StateMultiLine) | Bit(StateSelectableText);
@@ -163,8 +175,9 @@ std::uint64_t A11yStates(const A11yNow &now, int node)
         states |= Bit(StateFocusable) | Bit(StateHorizontal);
         if (button == 0)
             states |= Bit(StateIsDefault);
-        // A button hidden from sight is no focus to announce.
-        if (button == now.focus && now.mapped)
+        // A button hidden from sight, or in a window without the keyboard,
+        // is no focus to announce.
+        if (button == now.focus && now.mapped && now.active)
             states |= Bit(StateFocused);
     }
     return states;

@@ -17,6 +17,7 @@ struct A11yView {
     std::u32string text;   // the whole text as shown, before it is wrapped
     int buttonCount;
     std::string labels[2]; // UTF-8, as the buttons show them
+    char32_t mnemonics[2]; // the buttons' underlined letters as a key types them, or 0
     int width, height;     // of the window
     BoxRect textBlock;    // in the window
     BoxRect buttons[2];   // in the window
@@ -26,6 +27,7 @@ struct A11yView {
 struct A11yNow {
     int focus;    // the focused button
     bool mapped;  // the window is on the screen
+    bool active;  // and has the keyboard's focus
     int x, y;     // the window's top left corner on the screen
 };
 
@@ -48,6 +50,10 @@ const char *A11yRoleName(int node);
 
 std::string A11yName(const A11yView &view, int node);
 std::string A11yDescription(const A11yView &view, int node);
+
+// A button's key binding as GTK gives its mnemonic ("<Alt>y"); empty for a
+// button without one and for the other objects.
+std::string A11yKeyBinding(const A11yView &view, int node);
 
 // AT-SPI's state set: bit n of the 64 is state n.
 std::uint64_t A11yStates(const A11yNow &now, int node);

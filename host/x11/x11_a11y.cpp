@@ -1,6 +1,10 @@
 #include "x11_a11y.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include "a11y.h"
+#include "a11y_keys.h"
 
 std::string AtSpiBusOfRoot(Display *display, int screen)
 {
@@ -27,4 +31,35 @@ void WindowOnScreen(Display *display, int screen, Window window, int &x, int &y)
     Window child;
     if (!XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &x, &y, &child))
         x = y = 0;
+}
+
+bool KeyTakenByReader(A11y *a11y, XEvent &event)
+{
+    if (!a11y || (event.type != KeyPress && event.type != KeyRelease) || event.xany.send_event)
+        return false;
+    XKeyEvent &key = event.xkey;
+    char typed[16];
+    KeySym keysym = NoSymbol;
+    const int length = XLookupString(&key, typed, sizeof typed - 1, &keysym, nullptr);
+    typed[length > 0 ? length : 0] = '\0';
+    // As GTK tells its keys: what a key types when that is a visible
+    // character, its keysym's name otherwise ("Return", "Tab", "space").
+    const unsigned char first = static_cast<unsigned char>(typed[0]);
+    const bool visible = length > 0 && first > 0x20 && first != 0x7f;
+    const char *name = keysym == NoSymbol ? nullptr : XKeysymToString(keysym);
+    const A11yKey told = {event.type == KeyPress, std::uint32_t(keysym), key.keycode, key.state,
+                          std::uint32_t(key.time), visible ? typed : name ? name : "", visible};
+    return A11yKeyTaken(a11y, told);
+}
+
+bool HasKeyboardAfter(const XFocusChangeEvent &change, bool had)
+{
+    // NotifyPointer tells of the window under the pointer while the focus
+    // follows it from the root, not of the window's own focus; the box has
+    // no inferior windows for the focus to move to and keep.
+    if (change.detail == NotifyPointer || change.detail == NotifyPointerRoot || change.detail == NotifyDetailNone)
+        return had;
+    if (change.type == FocusOut && change.detail == NotifyInferior)
+        return had;
+    return change.type == FocusIn;
 }

@@ -60,6 +60,7 @@ struct Box {
     bool activated;
     bool mapped; // on the screen now: a client can unmap the window and map it again
     bool gone; // the window was destroyed under the box
+    bool keyboard; // the window has the keyboard's focus
     std::string caption; // UTF-8, for screen readers
     bool a11yAsked;      // whether joining their bus was tried
     A11y *a11y;          // the box on the accessibility bus, or null
@@ -101,9 +102,9 @@ bool CreateBoxWindow(Box &box)
     // for.
     XSetWindowAttributes attributes;
     attributes.background_pixmap = box.canvas;
-    attributes.event_mask =
-        ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | EnterWindowMask |
-        LeaveWindowMask | PointerMotionMask;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | ButtonPressMask |
+                            ButtonReleaseMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask |
+                            PointerMotionMask;
     box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
                                0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
                                &attributes);
@@ -173,6 +174,8 @@ A11yView ViewOf(const Box &box)
     view.textBlock = box.geometry.text;
     for (int i = 0; i < box.state.count; ++i) {
         view.labels[i] = TextToUtf8(box.labels.labels[i].text);
+        const BoxLabel &label = box.labels.labels[i];
+        view.mnemonics[i] = label.mnemonic < 0 ? 0 : FoldedKeyCharacter(label.text[std::size_t(label.mnemonic)]);
         view.buttons[i] = box.geometry.buttons[i];
     }
     return view;
@@ -303,6 +306,10 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
             box.gone = true;
         }
         return AnswerNone;
+    case FocusIn:
+    case FocusOut:
+        box.keyboard = HasKeyboardAfter(event.xfocus, box.keyboard);
+        return AnswerNone;
     case MappingNotify:
         XRefreshKeyboardMapping(&event.xmapping);
         return AnswerNone;
@@ -339,6 +346,9 @@ BoxAnswer RunEvents(Box &box)
         while (XPending(box.display) > 0) {
             XEvent event;
             XNextEvent(box.display, &event);
+            // A key a screen reader took is its own, not the box's.
+            if (KeyTakenByReader(box.a11y, event))
+                continue;
             const BoxAnswer answer = OnEvent(box, event);
             if (RequestFailed() || box.gone)
                 return AnswerNone;
@@ -355,7 +365,7 @@ BoxAnswer RunEvents(Box &box)
             StartA11y(box);
             continue;
         }
-        A11yUpdate(box.a11y, {box.state.focus, box.mapped, 0, 0});
+        A11yUpdate(box.a11y, {box.state.focus, box.mapped, box.keyboard, 0, 0});
         waits[0] = connection;
         const int count = 1 + A11yPollFds(box.a11y, waits + 1);
         // The only wait. An ending signal needs none of it: it ends the

@@ -104,7 +104,9 @@ def tree(tool, text, places_file):
     window = app.getChildAtIndex(0)
     check(window.getRole() == pyatspi.ROLE_ALERT, "the window's role is %s" % window.getRoleName())
     check(window.name == CAPTION, "the window is named %r" % window.name)
-    check(window.description == text, "the window's description is %r" % window.description)
+    # The text is the label's alone, as in a GTK dialog: a reader announcing
+    # the window reads its label, and would read a description too.
+    check(window.description == "", "the window's description is %r" % window.description)
     check(window.parent == app, "the window's parent is not the application")
     have = states(window)
     for state in (pyatspi.STATE_ACTIVE, pyatspi.STATE_MODAL, pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE):
@@ -145,6 +147,9 @@ def tree(tool, text, places_file):
         check((pyatspi.STATE_FOCUSED in have) == (index == 0), "%s focused: %s" % (b.name, pyatspi.STATE_FOCUSED in have))
         action = b.queryAction()
         check(action.nActions == 1 and action.getName(0) == "click", "%s's actions are not [click]" % b.name)
+        # The mnemonic as GTK gives it; OK has none, as GTK's OK.
+        binding = {"Yes": "<Alt>y", "No": "<Alt>n", "OK": ""}[b.name]
+        check(action.getKeyBinding(0) == binding, "%s's key binding is %r" % (b.name, action.getKeyBinding(0)))
         middle = places[b.name.lower()]
         on_screen = b.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         check(inside((wx + middle[0], wy + middle[1]), on_screen),

@@ -17,12 +17,26 @@ work=$(mktemp -d)
 tool_pid=
 client_pid=
 registry_pid=
+fake_pid=
+fake_bus_pid=
+other_pid=
+orca_pid=
 
 cleanup() {
+  if [ -n "$orca_pid" ]; then
+    kill "$orca_pid" 2>/dev/null
+    for _ in $(seq 40); do # 2 s, then without asking
+      kill -0 "$orca_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -9 "$orca_pid" 2>/dev/null
+  fi
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
   [ -n "$client_pid" ] && kill -9 "$client_pid" 2>/dev/null
   [ -n "$fake_pid" ] && kill -9 "$fake_pid" 2>/dev/null
   [ -n "$registry_pid" ] && kill -9 "$registry_pid" 2>/dev/null
+  [ -n "$fake_bus_pid" ] && kill -9 "$fake_bus_pid" 2>/dev/null
+  [ -n "$other_pid" ] && kill -9 "$other_pid" 2>/dev/null
   a11y_bus_stop
   xvfb_stop
   wait 2>/dev/null
@@ -51,6 +65,38 @@ start_bus() {
 }
 
 . "$here/../lib/box-case.sh"
+
+# heard PATTERN [TENTHS]: waits (3 s, or TENTHS of a second) until the fake
+# registry has heard a line that matches PATTERN.
+heard() {
+  local _
+  for _ in $(seq 0 $((${2:-30} * 4))); do
+    grep -qE "$1" "$work/heard" 2>/dev/null && return 0
+    sleep 0.025
+  done
+  return 1
+}
+
+# start_fake KEYS STATUS: a plain bus as the accessibility bus, with
+# fake_registry.py as its registry and as the session's bus launcher, in
+# place of at-spi2-core's (KEYS and STATUS: see there).
+start_fake() {
+  dbus-daemon --session --nofork --address="unix:path=$work/a11y-bus" >/dev/null 2>&1 &
+  fake_bus_pid=$!
+  for _ in $(seq 200); do # 5 s
+    [ -S "$work/a11y-bus" ] && break
+    sleep 0.025
+  done
+  [ -S "$work/a11y-bus" ] || fail "the plain bus did not start"
+  /usr/bin/python3 "$here/fake_registry.py" "unix:path=$work/a11y-bus" "$work/heard" "$1" "$2" 2>"$work/fake.err" &
+  fake_pid=$!
+  heard '^ready$' 100 || fail "the fake registry did not start: $(cat "$work/fake.err")"
+}
+
+# keycode KEYSYM: the keycode of the keysym's key on this server.
+keycode() {
+  xmodmap -pke | awk -v sym="$1" '$4 == sym { print $2; exit }'
+}
 
 # The box's place on the screen and the middle of each button in it, for the
 # client to hold the extents it reads against.
@@ -210,8 +256,8 @@ case $name in
     ;;
   off)
     # The bus is there, assistive technology is not on: the box makes no
-    # connection to it, and of asking keeps only libdbus, loaded for good:
-    # the thread that asked has ended.
+    # connection to it, and of asking keeps libdbus, loaded for good, and
+    # the session bus: the thread that asked has ended.
     start_bus off
     start askyn "$text"
     find_box askyn
@@ -221,8 +267,10 @@ case $name in
     own=1
     nm "$askyn" 2>/dev/null | grep -q ' __tsan_init$' && own=2
     [ "$threads" -eq "$own" ] || fail "$threads threads, wanted only the box's own"
+    # The display's, and the session bus's, heard from for assistive
+    # technology to turn on; none to the accessibility bus.
     sockets=$(find "/proc/$tool_pid/fd" -lname 'socket:*' | wc -l)
-    [ "$sockets" -eq 1 ] || fail "$sockets sockets open, wanted only the display's"
+    [ "$sockets" -eq 2 ] || fail "$sockets sockets open, wanted the display's and the session bus's"
     client absent askyn || fail "the registry lists the box"
     xdotool key Return
     ended
@@ -341,6 +389,98 @@ case $name in
     ended
     expect yes
     ;;
+  keys.taken)
+    # A reader takes KP_Enter (Orca's own key) and passes the others: the
+    # box leaves the key it took alone and acts on the others. It hears of
+    # each press and release, with its keysym and keycode.
+    start_fake take-kp-enter on
+    start askyn "$text"
+    find_box askyn
+    heard '^embed ' || fail "the box did not join the bus"
+    kp=$(keycode KP_Enter) ret=$(keycode Return)
+    [ -n "$kp" ] && [ -n "$ret" ] || fail "no keycodes for KP_Enter and Return"
+    xdotool key KP_Enter
+    # Its release is told after the press was done with.
+    heard "^key release 65421 $kp " || fail "the release of KP_Enter was not told: $(cat "$work/heard")"
+    kill -0 "$tool_pid" 2>/dev/null || fail "KP_Enter, taken by the reader, ended the box: '$(cat "$work/out")'"
+    # A letter that is no button's is told as the text it types.
+    xdotool key a
+    heard "^key press 97 $(keycode a) 0 a text$" || fail "the press of a: $(cat "$work/heard")"
+    xdotool key Return
+    ended
+    expect yes
+    grep -q "^key press 65421 $kp 0 KP_Enter no-text$" "$work/heard" || fail "the press of KP_Enter: $(cat "$work/heard")"
+    grep -q "^key press 65293 $ret 0 Return no-text$" "$work/heard" || fail "the press of Return: $(cat "$work/heard")"
+    ;;
+  keys.mute)
+    # A registry that never answers costs each press 100 ms and no more.
+    start_fake mute on
+    start askyn "$text"
+    find_box askyn
+    heard '^embed ' || fail "the box did not join the bus"
+    started=$(date +%s%N)
+    xdotool key Tab Tab Return
+    ended
+    took=$((($(date +%s%N) - started) / 1000000))
+    expect yes
+    [ "$(grep -c '^key press 65289 [0-9]* 0 Tab no-text$' "$work/heard")" -eq 2 ] ||
+      fail "the Tabs were not told: $(cat "$work/heard")"
+    heard '^key press 65293 ' || fail "Return was not told: $(cat "$work/heard")"
+    # Three presses at 100 ms each, and as much again for a busy machine.
+    [ "$took" -lt 700 ] || fail "three keys took $took ms"
+    echo "three keys on a mute registry: $took ms"
+    ;;
+  focus.away)
+    # Another window takes the keyboard and gives it back: the reader hears
+    # the box deactivated and activated again as GTK tells it, and the
+    # window's active state and the button's focused one follow.
+    start_fake take-kp-enter on
+    start askyn "$text"
+    find_box askyn
+    heard '^embed ' || fail "the box did not join the bus"
+    box_name=$(awk '$1 == "embed" { print $2; exit }' "$work/heard")
+    window=/org/a11y/atspi/accessible/1 yes=/org/a11y/atspi/accessible/3
+    # has STATE PATH: whether the object at PATH has AT-SPI's state number STATE.
+    has() {
+      local words low
+      words=$(gdbus call --address "unix:path=$work/a11y-bus" -d "$box_name" -o "$2" \
+        -m org.a11y.atspi.Accessible.GetState) || fail "GetState of $2"
+      low=$(echo "$words" | sed -n 's/^(\[uint32 \([0-9]*\),.*/\1/p')
+      [ -n "$low" ] || fail "GetState of $2 gave $words"
+      [ $(((low >> $1) & 1)) -eq 1 ]
+    }
+    heard "^event org.a11y.atspi.Event.Window Activate - 0 $window$" || fail "the box was never activated"
+    has 1 "$window" || fail "the box is not active with the keyboard"
+    xmessage -name other other &
+    other_pid=$!
+    other=$(timeout 5 xdotool search --sync --onlyvisible --classname other 2>/dev/null | head -n 1)
+    [ -n "$other" ] || fail "no other window"
+    : >"$work/heard"
+    xdotool windowfocus "$other"
+    heard "active 0 $window$" || fail "no deactivation: $(cat "$work/heard")"
+    want="event org.a11y.atspi.Event.Window Deactivate - 0 $window
+event org.a11y.atspi.Event.Object StateChanged focused 0 $yes
+event org.a11y.atspi.Event.Object StateChanged active 0 $window"
+    [ "$(cat "$work/heard")" = "$want" ] || fail "on losing the keyboard: $(cat "$work/heard")"
+    has 1 "$window" && fail "the box is still active"
+    has 12 "$yes" && fail "Yes is still focused"
+    : >"$work/heard"
+    xdotool windowfocus "$win"
+    heard "active 1 $window$" || fail "no activation: $(cat "$work/heard")"
+    want="event org.a11y.atspi.Event.Window Activate - 0 $window
+event org.a11y.atspi.Event.Object StateChanged focused 1 $yes
+event org.a11y.atspi.Event.Focus Focus - 0 $yes
+event org.a11y.atspi.Event.Object StateChanged active 1 $window"
+    [ "$(cat "$work/heard")" = "$want" ] || fail "on getting the keyboard back: $(cat "$work/heard")"
+    has 1 "$window" || fail "the box is not active again"
+    has 12 "$yes" || fail "Yes is not focused again"
+    kill "$other_pid"
+    wait "$other_pid" 2>/dev/null
+    other_pid=
+    xdotool key Return
+    ended
+    expect yes
+    ;;
   embed-pending)
     # The box ends while its Embed is still unanswered.
     fake_bus hold
@@ -374,6 +514,31 @@ case $name in
     sockets_of_box 2 # the display's and the bus's
     kill -9 "$bus_daemon"
     sockets_of_box 1
+    xdotool key Return
+    ended
+    expect yes
+    ;;
+  late)
+    # A screen reader that starts after the box: assistive technology turns
+    # on while the box is up, and the box joins then, as it would have at
+    # its start.
+    start_fake take-kp-enter off
+    start askyn "$text"
+    find_box askyn
+    heard '^status ' || fail "the box never asked whether assistive technology is on"
+    sleep 0.3 # time for a join the box should not make
+    heard '^embed ' 0 && fail "the box joined with assistive technology off"
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+      string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null || fail "could not turn it on"
+    heard '^embed ' || fail "the box did not join once assistive technology was on"
+    box_name=$(awk '$1 == "embed" { print $2; exit }' "$work/heard")
+    heard '^event org.a11y.atspi.Event.Window Activate ' || fail "no activation told: $(cat "$work/heard")"
+    name=$(gdbus call --address "unix:path=$work/a11y-bus" -d "$box_name" -o /org/a11y/atspi/accessible/1 \
+      -m org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name) || fail "the window's name"
+    [ "$name" = "(<'Сообщение'>,)" ] || fail "the window is named $name"
+    label=$(gdbus call --address "unix:path=$work/a11y-bus" -d "$box_name" -o /org/a11y/atspi/accessible/2 \
+      -m org.a11y.atspi.Text.GetText 0 -- -1) || fail "the label's text"
+    [ "$label" = "('$text',)" ] || fail "the label reads $label"
     xdotool key Return
     ended
     expect yes
@@ -418,6 +583,62 @@ case $name in
     xdotool key Return
     ended
     expect yes
+    ;;
+  orca | orca.late)
+    # Orca itself beside the box, with at-spi2-core's registry: it says the
+    # question once, hears the keys, and takes KP_Enter (its where-am-I,
+    # which says the focused button and its key binding) without the box
+    # answering Yes. orca.late: Orca starts after the box, in a session
+    # where assistive technology was off, and turns it on.
+    if [ "$name" = orca ]; then start_bus on; else start_bus off; fi
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
+      XDG_CACHE_HOME=$work/home/cache
+    mkdir -p "$HOME"
+    said=$work/orca.log
+    start_box_for_orca() {
+      start askyn 'Delete the old backups?'
+      find_box askyn
+    }
+    if [ "$name" = orca.late ]; then
+      start_box_for_orca
+      # The box has asked, heard it is off, and only listens: its thread
+      # that asked has ended (ThreadSanitizer keeps one of its own).
+      own=1
+      nm "$askyn" 2>/dev/null | grep -q ' __tsan_init$' && own=2
+      for _ in $(seq 200); do # 5 s
+        [ "$(find "/proc/$tool_pid/task" -mindepth 1 -maxdepth 1 | wc -l)" -eq "$own" ] && break
+        sleep 0.025
+      done
+      [ "$(find "/proc/$tool_pid/task" -mindepth 1 -maxdepth 1 | wc -l)" -eq "$own" ] || fail "the box is still asking"
+    fi
+    /usr/bin/python3 "$here/run_orca.py" "$said" -d speech --replace >"$work/orca.out" 2>&1 &
+    orca_pid=$!
+    # says PATTERN SECONDS: waits until Orca's debug file has a matching line.
+    says() {
+      local _
+      for _ in $(seq 0 $(($2 * 20))); do
+        grep -qE "$1" "$said" 2>/dev/null && return 0
+        sleep 0.05
+      done
+      return 1
+    }
+    says "ORCA: Starting registry" 20 || fail "Orca did not start: $(tail -n 12 "$work/orca.out")"
+    [ "$name" = orca.late ] || start_box_for_orca
+    says "SPEECH OUTPUT: 'Yes push button.'" 10 || fail "Orca did not announce the box: $(grep "SPEECH OUTPUT" "$said" | tr "\n" "|")"
+    spoken=$(grep -c "SPEECH OUTPUT: .*Delete the old backups" "$said")
+    [ "$spoken" -eq 1 ] || fail "Orca said the question $spoken times: $(grep "SPEECH OUTPUT" "$said" | tr "\n" "|")"
+    xdotool key KP_Enter
+    # Orca answers in some 50 ms; a box that left its calls unanswered kept
+    # it waiting 3 s.
+    says "SPEECH OUTPUT: 'Alt\+Y'" 2 || fail "Orca's where-am-I said no key binding: $(grep "SPEECH OUTPUT" "$said" | tr "\n" "|")"
+    grep -q "PROCESS ATSPI_KEY_PRESSED_EVENT: 'KP_Enter' ($(keycode KP_Enter))" "$said" || fail "Orca did not hear KP_Enter"
+    sleep 0.2 # time for an answer the box should not give
+    kill -0 "$tool_pid" 2>/dev/null || fail "KP_Enter, Orca's, ended the box: '$(cat "$work/out")'"
+    xdotool key Tab
+    says "SPEECH OUTPUT: 'No push button.'" 2 || fail "Orca did not follow Tab: $(grep "SPEECH OUTPUT" "$said" | tr "\n" "|")"
+    xdotool key Return
+    ended
+    expect none
     ;;
   *)
     fail "no such case"

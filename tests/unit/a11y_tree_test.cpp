@@ -20,6 +20,8 @@ A11yView Question()
     view.buttonCount = 2;
     view.labels[0] = "Yes";
     view.labels[1] = "No";
+    view.mnemonics[0] = U'y';
+    view.mnemonics[1] = U'n';
     view.width = 300;
     view.height = 120;
     view.textBlock = {14, 14, 272, 40};
@@ -35,11 +37,13 @@ A11yView Notice()
     view.buttonCount = 1;
     view.labels[0] = "OK";
     view.labels[1].clear();
+    view.mnemonics[0] = 0;
+    view.mnemonics[1] = 0;
     view.buttons[0] = {108, 80, 84, 28};
     return view;
 }
 
-const A11yNow shownAt100x50 = {0, true, 100, 50};
+const A11yNow shownAt100x50 = {0, true, true, 100, 50};
 
 struct PathCase {
     const char *path;
@@ -114,10 +118,11 @@ TEST(A11yTree, RolesNamesAndInterfaces)
     EXPECT_EQ(A11yRole(NodeFirstButton + 1), 43u); // push button
     EXPECT_EQ(A11yName(view, NodeApplication), "askyn");
     EXPECT_EQ(A11yName(view, NodeWindow), "Сообщение");
-    // The whole text, as one, and again as the alert's description.
+    // The whole text, as one, in the label alone: a reader announcing the
+    // alert reads its label, so a description with the text says it twice.
     EXPECT_EQ(A11yName(view, NodeLabel), "Удалить копии? \xF0\x9F\x98\x80 Go on");
-    EXPECT_EQ(A11yDescription(view, NodeWindow), A11yName(view, NodeLabel));
-    EXPECT_EQ(A11yDescription(view, NodeFirstButton), "");
+    for (int node = NodeApplication; node < NodeFirstButton + view.buttonCount; ++node)
+        EXPECT_EQ(A11yDescription(view, node), "") << node;
     EXPECT_EQ(A11yName(view, NodeFirstButton), "Yes");
     EXPECT_EQ(A11yName(view, NodeFirstButton + 1), "No");
     EXPECT_EQ(A11yName(Notice(), NodeFirstButton), "OK");
@@ -131,6 +136,26 @@ TEST(A11yTree, RolesNamesAndInterfaces)
     EXPECT_FALSE(A11yHas(NodeWindow, "org.a11y.atspi.Text"));
     for (int node = NodeApplication; node <= NodeFirstButton; ++node)
         EXPECT_TRUE(A11yHas(node, "org.a11y.atspi.Accessible")) << node;
+}
+
+// Key bindings as GTK gives its buttons' mnemonics: Alt and the letter, in
+// UTF-8 for a letter that is not Latin; none without a mnemonic or a button.
+TEST(A11yTree, KeyBindingsAreTheButtonsMnemonics)
+{
+    A11yView view = Question();
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton), "<Alt>y");
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton + 1), "<Alt>n");
+    for (int node : {int(NodeNone), int(NodeApplication), int(NodeWindow), int(NodeLabel), NodeFirstButton + 2})
+        EXPECT_EQ(A11yKeyBinding(view, node), "") << node;
+    view.mnemonics[0] = U'\u0434'; // д
+    view.mnemonics[1] = 0;
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton), "<Alt>\xD0\xB4");
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton + 1), "");
+    EXPECT_EQ(A11yKeyBinding(Notice(), NodeFirstButton), "");
+    // A second button's letter is not the notice's: it has one button.
+    view = Notice();
+    view.mnemonics[1] = U'n';
+    EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton + 1), "");
 }
 
 struct StatesCase {
@@ -161,17 +186,23 @@ TEST_P(States, AreWhatTheBoxShows)
 INSTANTIATE_TEST_SUITE_P(
     A11y, States,
     testing::Values(
-        StatesCase{"window_shown", NodeWindow, {0, true, 0, 0},
+        StatesCase{"window_shown", NodeWindow, {0, true, true, 0, 0},
                    {Active, Modal, Showing, Visible, Enabled, Sensitive}, {Focusable, Focused}},
-        StatesCase{"window_not_yet_mapped", NodeWindow, {0, false, 0, 0}, {Modal}, {Active, Showing, Visible}},
-        StatesCase{"label", NodeLabel, {0, true, 0, 0}, {MultiLine, Showing, Visible}, {Focusable, Focused}},
-        StatesCase{"focused_yes", NodeFirstButton, {0, true, 0, 0}, {Focusable, Focused, Showing}, {}},
-        StatesCase{"no_while_yes_has_the_focus", NodeFirstButton + 1, {0, true, 0, 0}, {Focusable}, {Focused}},
-        StatesCase{"focused_no", NodeFirstButton + 1, {1, true, 0, 0}, {Focusable, Focused}, {}},
-        StatesCase{"yes_while_no_has_the_focus", NodeFirstButton, {1, true, 0, 0}, {Focusable}, {Focused}},
+        StatesCase{"window_not_yet_mapped", NodeWindow, {0, false, false, 0, 0}, {Modal}, {Active, Showing, Visible}},
+        StatesCase{"label", NodeLabel, {0, true, true, 0, 0}, {MultiLine, Showing, Visible}, {Focusable, Focused}},
+        StatesCase{"focused_yes", NodeFirstButton, {0, true, true, 0, 0}, {Focusable, Focused, Showing}, {}},
+        StatesCase{"no_while_yes_has_the_focus", NodeFirstButton + 1, {0, true, true, 0, 0}, {Focusable}, {Focused}},
+        StatesCase{"focused_no", NodeFirstButton + 1, {1, true, true, 0, 0}, {Focusable, Focused}, {}},
+        StatesCase{"yes_while_no_has_the_focus", NodeFirstButton, {1, true, true, 0, 0}, {Focusable}, {Focused}},
         // Nothing is focused on a box that is not on the screen.
-        StatesCase{"unmapped_button", NodeFirstButton, {0, false, 0, 0}, {Focusable}, {Focused, Showing}},
-        StatesCase{"application", NodeApplication, {0, true, 0, 0}, {}, {Active, Focused, Showing}}),
+        StatesCase{"unmapped_button", NodeFirstButton, {0, false, false, 0, 0}, {Focusable}, {Focused, Showing}},
+        // Another window has the keyboard: the box is shown, not active,
+        // and its focused button is not focused for the keyboard, as in GTK.
+        StatesCase{"window_without_the_keyboard", NodeWindow, {0, true, false, 0, 0}, {Modal, Showing, Visible},
+                   {Active}},
+        StatesCase{"yes_without_the_keyboard", NodeFirstButton, {0, true, false, 0, 0}, {Focusable, Showing},
+                   {Focused}},
+        StatesCase{"application", NodeApplication, {0, true, true, 0, 0}, {}, {Active, Focused, Showing}}),
     [](const testing::TestParamInfo<StatesCase> &info) { return std::string(info.param.name); });
 
 struct ExtentsCase {
