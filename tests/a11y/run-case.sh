@@ -611,7 +611,10 @@ event org.a11y.atspi.Event.Object StateChanged active 1 $window"
       done
       [ "$(find "/proc/$tool_pid/task" -mindepth 1 -maxdepth 1 | wc -l)" -eq "$own" ] || fail "the box is still asking"
     fi
-    /usr/bin/python3 "$here/run_orca.py" "$said" -d speech --replace >"$work/orca.out" 2>&1 &
+    # Orca runs once per user: it refuses to start beside another, and with
+    # --replace it would kill the user's own, so no --replace, and the two
+    # Orca cases take turns (RESOURCE_LOCK).
+    /usr/bin/python3 "$here/run_orca.py" "$said" -d speech >"$work/orca.out" 2>&1 &
     orca_pid=$!
     # says PATTERN SECONDS: waits until Orca's debug file has a matching line.
     says() {
