@@ -195,27 +195,16 @@ void StopBus(A11y &a11y)
     if (!a11y.bus)
         return;
     // Embed's call, when the registry never answered, holds the connection,
-    // which would then never be freed: it is given up first.
-    if (a11y.embedding) {
-        lib::dbus_pending_call_cancel(a11y.embedding);
-        lib::dbus_pending_call_unref(a11y.embedding);
-        a11y.embedding = nullptr;
-    }
+    // which would then never be freed: it is given up first, and so is a
+    // key's verdict still awaited.
+    for (DBusPendingCall **call : {&a11y.embedding, &a11y.keyPending})
+        if (*call) {
+            lib::dbus_pending_call_cancel(*call);
+            lib::dbus_pending_call_unref(*call);
+            *call = nullptr;
+        }
     Drop(a11y.bus);
     a11y.bus = nullptr;
-}
-
-// Handles what the bus has brought; a peer that leaves its answers unread
-// past the bound is dropped, one answer at a time, and the box goes on
-// without readers.
-void DispatchAll(A11y &a11y)
-{
-    bool more = true;
-    while (a11y.bus && more) {
-        more = lib::dbus_connection_dispatch(a11y.bus) == DBUS_DISPATCH_DATA_REMAINS;
-        if (lib::dbus_connection_get_outgoing_size(a11y.bus) > MaxQueuedBytes)
-            StopBus(a11y);
-    }
 }
 
 // The bus has been joined: serve the objects and ask the registry to take
@@ -247,6 +236,19 @@ void Joined(A11y &a11y, DBusConnection *bus)
 }
 
 } // namespace
+
+// Handles what the bus has brought; a peer that leaves its answers unread
+// past the bound is dropped, one answer at a time, and the box goes on
+// without readers.
+void DispatchAll(A11y &a11y)
+{
+    bool more = true;
+    while (a11y.bus && more) {
+        more = lib::dbus_connection_dispatch(a11y.bus) == DBUS_DISPATCH_DATA_REMAINS;
+        if (lib::dbus_connection_get_outgoing_size(a11y.bus) > MaxQueuedBytes)
+            StopBus(a11y);
+    }
+}
 
 bool A11yMayJoin()
 {

@@ -84,8 +84,7 @@ void AwaitVerdict(A11y &a11y)
         if (poll(&wait, 1, int(left)) < 0 && errno != EINTR)
             break;
         lib::dbus_connection_read_write(a11y.bus, 0);
-        while (lib::dbus_connection_dispatch(a11y.bus) == DBUS_DISPATCH_DATA_REMAINS) {
-        }
+        DispatchAll(a11y);
     }
     // Too late: the key is the box's, and a verdict after it is none.
     if (a11y.keyPending) {

@@ -24,3 +24,7 @@ struct A11y {
     DBusPendingCall *keyPending;        // a key's verdict awaited, only while the box waits for it
     bool keyTaken;                      // the verdict: a listener took the key
 };
+
+// Handles what the bus has brought, dropping a peer that leaves its
+// answers unread past the bound (a11y_join.cpp).
+void DispatchAll(A11y &a11y);
