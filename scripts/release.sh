@@ -11,6 +11,12 @@ name=askyn-tellok
 zip_name=$name-$version-win32.zip
 deb_name=${name}_${version}_amd64.deb
 
+# The same flags for both builds: dpkg-buildflags maps the folder it runs in.
+# Without -g: the package ships stripped programs, and the debug information
+# would bring the build folders into the build ID.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get "$1"; }
+deb_cppflags=$(flags CPPFLAGS) deb_cxxflags=$(flags CXXFLAGS) deb_ldflags=$(flags LDFLAGS)
+
 # build_once DIR: both builds in DIR, the zip and the .deb in DIR/out.
 build_once() {
   local dir=$1
@@ -29,8 +35,10 @@ build_once() {
   touch -d "@$SOURCE_DATE_EPOCH" "$z"/*
   (cd "$z" && zip -X -D -q "$dir/out/$zip_name" askyn.exe tellok.exe README.txt SHA256SUMS)
 
-  cmake -S "$src" -B "$dir/linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+  # Hardened as Debian builds its packages, with dpkg-buildflags' flags.
+  env CXXFLAGS="$deb_cppflags $deb_cxxflags" LDFLAGS="$deb_ldflags" \
+    cmake -S "$src" -B "$dir/linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+    -DCMAKE_STRIP="$src/packaging/strip.sh" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
   cmake --build "$dir/linux" --target askyn tellok man_pages package_docs
   (cd "$dir/linux" && cpack -G DEB -B "$dir/linux/package" >/dev/null)
   cp "$dir/linux/package/$deb_name" "$dir/out/"
