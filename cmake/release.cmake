@@ -10,3 +10,11 @@ add_custom_target(dist
 enable_testing()
 add_test(NAME release.artefacts
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release/check-artefacts.sh ${dist} ${PROJECT_VERSION} ${SOURCE_DATE_EPOCH} ${PROJECT_SOURCE_DIR})
+# The same checks where the tools' output would be translated and the local
+# day is another one (UTC+14).
+add_test(NAME release.artefacts.elsewhere
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release/in-locale.sh ru_RU.UTF-8 Pacific/Kiritimati
+    bash ${PROJECT_SOURCE_DIR}/tests/release/check-artefacts.sh ${dist} ${PROJECT_VERSION} ${SOURCE_DATE_EPOCH} ${PROJECT_SOURCE_DIR})
+# The checks themselves: they must fail on a package that lacks a dependency.
+add_test(NAME release.depends-caught
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release/depends-caught.sh ${dist} ${PROJECT_VERSION} ${SOURCE_DATE_EPOCH} ${PROJECT_SOURCE_DIR})
