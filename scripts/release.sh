@@ -2,11 +2,15 @@
 # Builds a release twice, in two folders and a second apart, checks that both
 # give the same bytes, and leaves the artefacts and their checksums in DIST.
 #   release.sh SOURCE WORK DIST VERSION     (SOURCE_DATE_EPOCH in the environment)
+# RELEASE_GPG_KEY, when set, names the gpg key that signs DIST/SHA256SUMS.
 set -euo pipefail
 src=$1 work=$2 dist=$3 version=$4
 : "${SOURCE_DATE_EPOCH:?the release time (seconds since 1970) must be set}"
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
+# A release is of a commit: changes not committed would pass as that commit.
+bash "$src/scripts/lib/uncommitted.sh" "$src" ||
+  { echo "release: commit the changes first; a release is made from a clean tree" >&2; exit 1; }
 name=askyn-tellok
 zip_name=$name-$version-win32.zip
 deb_name=${name}_${version}_amd64.deb
@@ -60,6 +64,6 @@ done
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$work/a/out/$zip_name" "$work/a/out/$deb_name" "$dist/"
-(cd "$dist" && sha256sum "$deb_name" "$zip_name" > SHA256SUMS)
+bash "$src/scripts/lib/checksums.sh" "$dist" "$deb_name" "$zip_name"
 echo "release $version in $dist:"
-(cd "$dist" && ls -l --time-style=+ "$deb_name" "$zip_name" SHA256SUMS && cat SHA256SUMS)
+(cd "$dist" && ls -l --time-style=+ && cat SHA256SUMS)

@@ -19,6 +19,10 @@ cd "$dist" || exit 1
 files=$(ls | grep -vx -e SHA256SUMS -e SHA256SUMS.asc | sort) && listed=$(awk '{print $2}' SHA256SUMS | sort) &&
   [ "$files" = "$listed" ] || no "SHA256SUMS does not list exactly the files of dist/"
 sha256sum --quiet -c SHA256SUMS || no "dist/SHA256SUMS does not match"
+# A signed release: the signature holds, with a key of the caller's keyring.
+if [ -e SHA256SUMS.asc ]; then
+  gpg --batch --verify SHA256SUMS.asc SHA256SUMS 2>/dev/null || no "SHA256SUMS.asc is not a good signature of SHA256SUMS"
+fi
 when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M')
 
 # The zip: its members in order, each with the release's time.
