@@ -8,14 +8,11 @@ src=$1 work=$2 dist=$3 version=$4
 : "${SOURCE_DATE_EPOCH:?the release time (seconds since 1970) must be set}"
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
 umask 022
-# Under a make that shares its jobs (cmake --build -jN), the builds below
-# take their share through MAKEFLAGS: a -j of their own would make each make
-# start a new pool and say so. Otherwise they use the machine's cores.
-if [[ " ${MAKEFLAGS:-} " == *" --jobserver-auth="* || " ${MAKEFLAGS:-} " == *" --jobserver-fds="* ]]; then
-  unset CMAKE_BUILD_PARALLEL_LEVEL
-else
-  export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-fi
+# The builds below are makes of their own, with the machine's cores, or the
+# jobs the caller asks for: none is one job of the make that may run this
+# (the dist target), which does not share its pool with a custom command.
+unset MAKEFLAGS MFLAGS MAKELEVEL
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 # A release is of a commit: changes not committed would pass as that commit.
 bash "$src/scripts/lib/uncommitted.sh" "$src" ||
   { echo "release: commit the changes first; a release is made from a clean tree" >&2; exit 1; }
