@@ -48,7 +48,7 @@ if bash "$src/tests/release/check-artefacts.sh" "$tmp/less" "$version" "$epoch" 
   fail=1
 fi
 for package in libharfbuzz0b libxft2 libxrandr2; do
-  grep -q "^FAILED: Depends lacks .*$package" "$tmp/less.log" ||
+  grep -Eq "^FAILED: Depends lacks (a versioned )?$package, " "$tmp/less.log" ||
     { echo "FAILED: the checks do not say that Depends lacks $package"; fail=1; }
 done
 [ $fail -eq 0 ] || { sed -n 's/^FAILED/  check: &/p' "$tmp/less.log"; exit 1; }
