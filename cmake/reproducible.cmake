@@ -1,14 +1,19 @@
 # Two builds of one commit must give the same bytes, wherever and whenever
 # they run. The one time a build may record is the commit's:
-# SOURCE_DATE_EPOCH from the environment, else the last commit's time.
+# SOURCE_DATE_EPOCH from the environment, else the commit's time that
+# git archive wrote into cmake/commit-time (a tree exported from git, where
+# there may be no git), else the last commit's time.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit-time exported_time LIMIT_COUNT 1)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+elseif(exported_time MATCHES "^[0-9]+$")
+  set(SOURCE_DATE_EPOCH ${exported_time})
 else()
   execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
     OUTPUT_VARIABLE SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
     RESULT_VARIABLE git_failed ERROR_QUIET)
   if(git_failed OR NOT SOURCE_DATE_EPOCH)
-    message(FATAL_ERROR "Not a git checkout: set SOURCE_DATE_EPOCH to the release's time")
+    message(FATAL_ERROR "Neither a git checkout nor a tree exported by git archive: set SOURCE_DATE_EPOCH to the release's time")
   endif()
 endif()
 if(NOT SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")

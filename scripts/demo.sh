@@ -31,7 +31,7 @@ has_display() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
 
 if [ "${1:-}" = --linux ]; then
   question=${2:-Proceed with the demo?}
-  bash "$root/scripts/install-deps.sh"
+  bash "$root/scripts/install-deps.sh" linux display
   cmake --preset linux -S "$root" >/dev/null
   cmake --build --preset linux --target askyn >/dev/null
   askyn=$root/build/linux/askyn/askyn
@@ -61,7 +61,7 @@ if [ "${1:-}" = --linux ]; then
 fi
 
 question=${1:-Proceed with the demo?}
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" windows display
 cmake --preset windows -S "$root" >/dev/null
 cmake --build --preset windows >/dev/null
 cd "$root"

@@ -14,8 +14,10 @@ cmake --workflow --preset linux
 cmake --workflow --preset linux-sanitize
 # The same native build with g++, whose warnings differ from clang's.
 cmake --workflow --preset linux-gcc
-# The release: both targets twice, compared, packed and checked (lintian too).
-cmake --workflow --preset release
+# The release: both targets twice, compared, packed and checked (lintian too),
+# in a locale whose tools translate their output and a zone where the day is
+# another, which the release must not depend on.
+TZ=Pacific/Kiritimati LC_ALL=ru_RU.UTF-8 cmake --workflow --preset release
 # Once more with TSan, the connecting thread against the main one: last, so
 # that a race it finds leaves the other builds checked.
 cmake --workflow --preset linux-thread

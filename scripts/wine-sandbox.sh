@@ -15,9 +15,16 @@
 set -u
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-sandbox.XXXXXX") || exit 1
+# wineserver keeps its socket in a wine-XXXXXX folder of the temporary
+# folder, and Wine's programs their own files: both inside the sandbox, so
+# that they go with it.
+mkdir "$work/tmp" || exit 1
+export TMPDIR=$work/tmp
 . "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 cleanup() {
   WINEPREFIX=$work/prefix timeout 10 wineserver -k >/dev/null 2>&1
+  # It removes its socket folder as it ends.
+  WINEPREFIX=$work/prefix timeout 10 wineserver -w >/dev/null 2>&1
   xvfb_stop
   rm -rf "$work"
 }

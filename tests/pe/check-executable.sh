@@ -6,6 +6,8 @@
 # given version and time stamp, and a valid checksum.
 #   check-executable.sh OBJDUMP WINDRES TOOL.exe NAME VERSION EPOCH
 set -u
+# objdump and windres are read untranslated, whatever the caller's locale.
+export LC_ALL=C
 objdump=$1 windres=$2 exe=$3 name=$4 version=$5 epoch=$6
 fail=0
 no() { echo "FAILED: $exe: $*"; fail=1; }

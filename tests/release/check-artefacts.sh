@@ -3,7 +3,11 @@
 # the Debian package, their members, owners, times and versions, and that no
 # build path got into them.
 #   check-artefacts.sh DIST VERSION EPOCH SOURCE
-set -u
+# A tool that fails (unzip, objdump, strings, dpkg-deb) fails its check: every
+# pipe is checked whole. The tools' output is read untranslated and in UTC,
+# whatever the caller's locale and time zone.
+set -uo pipefail
+export LC_ALL=C TZ=UTC
 dist=$1 version=$2 epoch=$3 src=$4
 zip=askyn-tellok-$version-win32.zip deb=askyn-tellok_${version}_amd64.deb
 fail=0
@@ -12,12 +16,17 @@ tmp=$(mktemp -d) && trap 'rm -rf "$tmp"' EXIT
 cd "$dist" || exit 1
 
 # SHA256SUMS covers every other file in dist/, and they match.
-[ "$(ls | grep -vx SHA256SUMS | sort)" = "$(awk '{print $2}' SHA256SUMS | sort)" ] || no "SHA256SUMS does not list exactly the files of dist/"
+files=$(ls | grep -vx -e SHA256SUMS -e SHA256SUMS.asc | sort) && listed=$(awk '{print $2}' SHA256SUMS | sort) &&
+  [ "$files" = "$listed" ] || no "SHA256SUMS does not list exactly the files of dist/"
 sha256sum --quiet -c SHA256SUMS || no "dist/SHA256SUMS does not match"
+# A signed release: the signature holds, with a key of the caller's keyring.
+if [ -e SHA256SUMS.asc ]; then
+  gpg --batch --verify SHA256SUMS.asc SHA256SUMS 2>/dev/null || no "SHA256SUMS.asc is not a good signature of SHA256SUMS"
+fi
 when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M')
 
 # The zip: its members in order, each with the release's time.
-[ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = "askyn.exe tellok.exe README.txt SHA256SUMS " ] || no "zip members: $(unzip -Z1 "$zip" | tr '\n' ' ')"
+zipped=$(unzip -Z1 "$zip" | tr '\n' ' ') && [ "$zipped" = "askyn.exe tellok.exe README.txt SHA256SUMS " ] || no "zip members: $zipped"
 # DOS times have a resolution of two seconds; zip rounds an odd second up.
 even=$(date -u -d "@$(((epoch + 1) / 2 * 2))" '+%Y%m%d.%H%M%S')
 unzip -Z -T "$zip" | awk -v t="$even" '/^-/ && $7 != t { bad = 1 } END { exit bad }' || no "zip member times are not $even"
@@ -33,48 +42,76 @@ for t in askyn tellok; do
 done
 
 # The package: lintian, the fields, the members, their owners and times.
-lintian --fail-on error,warning "$deb" || no "lintian finds fault with $deb"
+# lintian's informational and pedantic tags too, for the hardening ones.
+# It runs as root here for the sake of the build, not to read the package.
+lintian=$(lintian --allow-root -I --pedantic --fail-on error,warning "$deb" 2>&1) || no "lintian finds fault with $deb: $lintian"
+grep -E ' (hardening-[a-z-]+|binary-has-unneeded-section) ' <<<"$lintian" && no "the packaged programs are not hardened as Debian builds them"
+# Nothing below means anything without the unpacked package.
+dpkg-deb -x "$deb" "$tmp/deb" || { no "cannot unpack $deb"; exit 1; }
+dpkg-deb -f "$deb" >/dev/null || { no "dpkg-deb cannot read the fields of $deb"; exit 1; }
 field() { dpkg-deb -f "$deb" "$1"; }
-dpkg-deb -x "$deb" "$tmp/deb" || no "cannot unpack $deb"
+# has FIELD PACKAGE [VERSIONED]: whether the field names the package (with a
+# version when asked), alone or as an alternative.
+has() {
+  local entries
+  entries=$(field "$1" | tr ',|' '\n\n' | sed 's/^ *//') || return 1
+  if [ -n "${3:-}" ]; then grep -Eq "^$2 \((>=|>>) " <<<"$entries"; else grep -qxF "$2" <<<"$(awk '{print $1}' <<<"$entries")"; fi
+}
 [ "$(field Package)" = askyn-tellok ] || no "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || no "package version $(field Version)"
 [ "$(field Architecture)" = amd64 ] || no "architecture $(field Architecture)"
+# owner SONAME: the package of this machine that holds the library.
+owner() {
+  dpkg -S "/usr/lib/x86_64-linux-gnu/$1" "/lib/x86_64-linux-gnu/$1" 2>/dev/null | head -n 1 | cut -d: -f1
+}
 # Every library the packaged programs load comes from a package in Depends
 # (dpkg-shlibdeps's work), and the C library with the version its symbols need.
-needed=$(objdump -p "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | awk '$1 == "NEEDED" {print $2}' | sort -u)
-[ -n "$needed" ] || no "the packaged programs need no library: not unpacked?"
+needed=$(objdump -p "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | awk '$1 == "NEEDED" {print $2}' | sort -u) ||
+  no "objdump cannot read the packaged programs"
+[ -n "$needed" ] || no "the packaged programs need no library"
 for so in $needed; do
-  owner=$(dpkg -S "/usr/lib/x86_64-linux-gnu/$so" "/lib/x86_64-linux-gnu/$so" 2>/dev/null | head -n 1 | cut -d: -f1)
-  [ -n "$owner" ] || { no "no package holds $so"; continue; }
-  field Depends | tr ',|' '\n\n' | awk '{print $1}' | grep -qxF "$owner" ||
-    no "Depends lacks $owner, which holds $so: $(field Depends)"
+  package=$(owner "$so")
+  [ -n "$package" ] || { no "no package holds $so"; continue; }
+  has Depends "$package" || no "Depends lacks $package, which holds $so: $(field Depends)"
 done
 # So does every library they load themselves, named in them (the needed ones
-# are named there too); libdbus only serves screen readers, where there is a
-# session bus, and is not needed.
-loaded=$(strings -a "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' |
-  grep -vxF -e libdbus-1.so.3 -e "$needed" | sort -u)
+# are named there too), with the version its shlibs file asks for; libdbus
+# only serves screen readers, where there is a session bus: it is recommended.
+named=$(strings -a "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok") || no "strings cannot read the packaged programs"
+# A name may follow a printable byte of the data before it in one string
+# ("?libXrandr.so.2"): it is the string's end that is the name.
+loaded=$(grep -oE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' <<<"$named" | grep -vxF -e "$needed" | sort -u)
 [ -n "$loaded" ] || no "the packaged programs name no library they load themselves"
 for so in $loaded; do
-  owner=$(dpkg -S "/usr/lib/x86_64-linux-gnu/$so" "/lib/x86_64-linux-gnu/$so" 2>/dev/null | head -n 1 | cut -d: -f1)
-  [ -n "$owner" ] || { no "no package holds $so, which the programs load"; continue; }
-  field Depends | tr ',|' '\n\n' | grep -Eq "^ *$owner \(>= " ||
-    no "Depends lacks a versioned $owner, which holds $so: $(field Depends)"
+  package=$(owner "$so")
+  [ -n "$package" ] || { no "no package holds $so, which the programs load"; continue; }
+  if [ "$so" = libdbus-1.so.3 ]; then
+    has Recommends "$package" versioned || no "Recommends lacks a versioned $package, which holds $so: $(field Recommends)"
+  else
+    has Depends "$package" versioned || no "Depends lacks a versioned $package, which holds $so: $(field Depends)"
+  fi
 done
-field Depends | grep -Eq "(^|, )libc6 \(>= " || no "Depends lacks a versioned libc6: $(field Depends)"
+grep -qxF libdbus-1.so.3 <<<"$loaded" || no "the programs no longer name libdbus-1.so.3: is its Recommends still true?"
+# The fonts of the scripts the box draws beyond Latin, Greek and Cyrillic.
+for package in fonts-noto-cjk fonts-noto-color-emoji; do
+  has Recommends "$package" || has Suggests "$package" || no "neither Recommends nor Suggests names $package"
+done
+has Depends libc6 versioned || no "Depends lacks a versioned libc6: $(field Depends)"
 field Maintainer | grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' || no "Maintainer is not Name <address>"
 [ "$(field Description | wc -l)" -gt 2 ] || no "no long description"
-members=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | tr '\n' ' ')
+listing=$(dpkg-deb -c "$deb") || no "dpkg-deb cannot list $deb"
+members=$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | tr '\n' ' ')
 [ "$members" = "./usr/bin/askyn ./usr/bin/tellok ./usr/share/doc/askyn-tellok/changelog.gz ./usr/share/doc/askyn-tellok/copyright ./usr/share/man/man1/askyn.1.gz ./usr/share/man/man1/tellok.1.gz " ] ||
   no "package members: $members"
-dpkg-deb -c "$deb" | awk -v t="$when" '$2 != "root/root" || $4 " " $5 != t { bad = 1 } END { exit bad }' ||
+awk -v t="$when" '$2 != "root/root" || $4 " " $5 != t { bad = 1 } END { exit bad }' <<<"$listing" ||
   no "package members not all root's with the time $when"
 for t in askyn tellok; do
-  zcat "$tmp/deb/usr/share/man/man1/$t.1.gz" | head -1 | grep -q "\"$t $version\"" || no "man page of $t does not say $version"
+  page=$(zcat "$tmp/deb/usr/share/man/man1/$t.1.gz") && [[ "$(sed -n 1p <<<"$page")" == *"\"$t $version\""* ]] ||
+    no "man page of $t does not say $version"
 done
 grep -q 'askyn and tellok developers' "$tmp/deb/usr/share/doc/askyn-tellok/copyright" &&
   grep -q 'No licence has been granted' "$tmp/deb/usr/share/doc/askyn-tellok/copyright" || no "copyright file lacks the holder or the licence statement"
-zcat "$tmp/deb/usr/share/doc/askyn-tellok/changelog.gz" | head -1 | grep -qF "askyn-tellok ($version)" || no "changelog does not start with $version"
+changes=$(zcat "$tmp/deb/usr/share/doc/askyn-tellok/changelog.gz") && [[ "$(sed -n 1p <<<"$changes")" == "askyn-tellok ($version)"* ]] || no "changelog does not start with $version"
 
 # Neither the source folder nor the build folders are in any file.
 for f in "$tmp"/zip/*.exe "$tmp"/deb/usr/bin/*; do
