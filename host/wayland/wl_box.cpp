@@ -165,8 +165,16 @@ void Paint(Box &box, pixman_image_t *canvas)
     WlDrawShapedText(box.shaper, canvas, ColourInk, block.x, right, block.y, box.lineHeight, box.text, box.layout);
     for (int i = 0; i < box.state.count; ++i)
         DrawButton(box, canvas, i);
-    if (box.ownFrame)
+    if (box.ownFrame) {
         WlDrawFrame(canvas, box.fonts, box.frame, box.scale, box.captionText, box.closeHovered);
+        // An edge all round: with no frame of the compositor's, a light box
+        // on a light desktop would have none.
+        const int e = Scaled(box.scale, 1);
+        WlFill(canvas, ColourEdge, {0, 0, box.width, e});
+        WlFill(canvas, ColourEdge, {0, box.height - e, box.width, e});
+        WlFill(canvas, ColourEdge, {0, 0, e, box.height});
+        WlFill(canvas, ColourEdge, {box.width - e, 0, e, box.height});
+    }
 }
 
 // Draws the box into a free buffer and shows it; with both busy, again once
