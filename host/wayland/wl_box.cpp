@@ -481,6 +481,8 @@ bool MakeSurface(Box &box)
         return false;
     wl_surface_add_listener(box.surface, &surfaceListener, &box);
     box.pointer.surface = box.surface;
+    box.pointer.compositor = g.compositor;
+    box.pointer.shm = g.shm;
     box.shellSurface = xdg_wm_base_get_xdg_surface(g.shell, box.surface);
     if (box.shellSurface == nullptr)
         return false;
@@ -528,6 +530,7 @@ void CloseBox(Box &box)
     ReleaseKeyboard(box.keyboard);
     FreeKeymap(box.keyboard.keys);
     ReleasePointer(box.pointer);
+    FreeCursor(box.pointer);
     FreeBuffers(box.buffers);
     if (box.decoration)
         zxdg_toplevel_decoration_v1_destroy(box.decoration);
