@@ -16,6 +16,7 @@
 #include "box_look.h"
 #include "box_state.h"
 #include "ending_signals.h"
+#include "grapheme_clusters.h"
 #include "narrow_text.h"
 #include "text_layout.h"
 #include "unseen_text.h"
@@ -127,7 +128,7 @@ bool LayOut(Box &box)
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
-    box.layout = LayoutText(box.text, limits, WlMeasureShaped, &box.shaper);
+    box.layout = LayoutText(box.text, limits, WlMeasureShaped, &box.shaper, ClusterEnd);
     box.natural = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
     return true;
 }

@@ -79,7 +79,7 @@ void Layout(Box &box)
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
-    box.layout = LayoutText(box.text, limits, MeasureShaped, &box.shaper);
+    box.layout = LayoutText(box.text, limits, MeasureShaped, &box.shaper, ClusterEnd);
     box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
     box.natural = box.geometry;
     box.scale = metrics.scale;
