@@ -876,6 +876,60 @@ case $name in
     kill -0 "$first_pid" 2>/dev/null || fail "the first window went too"
     ;;
 
+  wm-gone)
+    # wm-gone let-go|click|remap: the window manager dies under the box,
+    # which is put back on the root window. Nobody gives the focus then but
+    # the box itself: when it is let go, when it is clicked anywhere, when it
+    # is mapped again. Return, typed to whatever has the focus, then answers.
+    # The pointer is off the box: the focus that a killed window manager
+    # leaves (PointerRoot) would send the keys to a box under it anyway.
+    start_xvfb
+    start_wm openbox
+    xmessage -name other -geometry +0+0 "Another window." >/dev/null 2>&1 &
+    helper_pid=$!
+    other=$(timeout 10 xdotool search --sync --onlyvisible --classname other 2>/dev/null | head -n 1)
+    [ -n "$other" ] || fail "no other window"
+    start askyn The window manager will go.
+    find_box askyn
+    for _ in $(seq 200); do
+      framed "$win" && break
+      sleep 0.025
+    done
+    framed "$win" || fail "openbox has not framed the box"
+    xdotool mousemove 1020 760 || fail "xdotool mousemove"
+    kill -9 -- -"$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    wm_pid=
+    for _ in $(seq 200); do
+      framed "$win" || break
+      sleep 0.025
+    done
+    framed "$win" && fail "the box is still in the dead window manager's frame"
+    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+    case $1 in
+      click | remap)
+        xdotool windowfocus --sync "$other" || fail "focus to the other window"
+        focused "$other" || fail "the other window did not take the focus"
+        ;;
+    esac
+    case $1 in
+      click) xdotool mousemove --window "$win" 5 5 click 1 || fail "xdotool click" ;;
+      remap)
+        xdotool windowunmap --sync "$win" || fail "xdotool windowunmap"
+        xdotool windowmap --sync "$win" || fail "xdotool windowmap"
+        ;;
+    esac
+    for _ in $(seq 200); do
+      focused "$win" && break
+      sleep 0.025
+    done
+    focused "$win" || fail "after $1 the focus is on $(xdotool getwindowfocus 2>/dev/null), not the box"
+    running || fail "the box ended before the key"
+    xdotool key Return
+    wait_exit 3
+    expect_output yes
+    ;;
+
   larger)
     # larger yes|no: a window made larger than asked (here with no window
     # manager, by another client) keeps its content centred: the buttons are
