@@ -22,6 +22,7 @@
 #include "unseen_text.h"
 #include "wl_buffers.h"
 #include "wl_connect.h"
+#include "wl_copy.h"
 #include "wl_draw.h"
 #include "wl_fonts.h"
 #include "wl_frame.h"
@@ -71,6 +72,7 @@ struct Box {
     std::string token; // XDG_ACTIVATION_TOKEN, given up for the box
     WlKeyboard keyboard;
     WlPointer pointer;
+    WlCopy copy;    // the clipboard
     bool a11yAsked; // whether joining the screen readers' bus was tried
     A11y *a11y;     // the box on the accessibility bus, or null
 };
@@ -384,7 +386,11 @@ BoxAnswer FollowKeys(Box &box)
     BoxAnswer answer = AnswerNone;
     for (int i = 0; i < box.keyboard.count && answer == AnswerNone; ++i) {
         const int focus = box.state.focus;
-        answer = FollowKey(box.state, MeaningOfKey(box.keyboard.presses[i], box.state.buttons, box.labels));
+        const KeyMeaning meaning = MeaningOfKey(box.keyboard.presses[i], box.state.buttons, box.labels);
+        if (meaning.effect == KeyCopiesBox)
+            CopyToClipboard(box.copy, box.g->dataDevices, box.keyboard.serials[i], box.caption.c_str(), box.text,
+                            box.labels);
+        answer = FollowKey(box.state, meaning);
         if (box.state.focus != focus)
             box.dirty = true;
     }
@@ -400,6 +406,7 @@ BoxAnswer FollowEvents(Box &box)
         g.seatChanged = false;
         FollowKeyboard(box.keyboard, g.seat, g.seatCapabilities & WL_SEAT_CAPABILITY_KEYBOARD);
         FollowPointer(box.pointer, g.seat, g.seatCapabilities & WL_SEAT_CAPABILITY_POINTER);
+        StartCopy(box.copy, g.dataDevices, g.seat);
     }
     const BoxAnswer key = FollowKeys(box);
     if (key != AnswerNone)
@@ -518,6 +525,8 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
     box.rawText = text;
     box.state = StartState(buttons);
     box.labels = LabelsFromEnvironment(buttons);
+    // No X resources here: the desktop's portal alone chooses the look.
+    WlUseScheme(SchemeOf(nullptr, box.g->portalScheme));
     box.caption = NarrowToUtf8(caption);
     box.captionText = PrepareText(NarrowToText(caption), 0);
     if (!LayOut(box) || !MakeSurface(box))
@@ -528,6 +537,7 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
 void CloseBox(Box &box)
 {
     A11yStop(box.a11y);
+    StopCopy(box.copy);
     ReleaseKeyboard(box.keyboard);
     FreeKeymap(box.keyboard.keys);
     ReleasePointer(box.pointer);
