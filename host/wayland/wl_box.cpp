@@ -579,8 +579,12 @@ bool ShowWaylandBox(const char *caption, const char *text, BoxButtons buttons, B
     // An answer is owed now: an ending signal waits until it is written.
     if (answer != AnswerNone)
         EndAtOnce(false);
-    // Nothing on the way out waits for the compositor: the requests that
-    // destroy are only queued, and the connection's end closes its socket.
+    // The events read but not dispatched may have brought new objects (a
+    // data offer with the answering key), which only their listener lets
+    // go: dispatched now, which waits for nothing. Nothing on the way out
+    // waits for the compositor: the requests that destroy are only queued,
+    // and the connection's end closes its socket.
+    lib::wl_display_dispatch_pending(globals->display);
     CloseBox(box);
     DisconnectGlobals(*globals);
     EndAtOnce(false);

@@ -52,12 +52,16 @@ void OnAction(void *, wl_data_source *, uint32_t)
 const wl_data_source_listener sourceListener = {OnTarget,       OnSend,         OnCancelled,
                                                 OnDropPerformed, OnDragFinished, OnAction};
 
-// What others have copied is of no use to the box: each offer is let go as
-// it comes.
-void OnDataOffer(void *, wl_data_device *, wl_data_offer *offer)
+// What others have copied is of no use to the box: each offer is let go
+// when the next one comes, or with the box, once the events about it have
+// been dispatched (one destroyed under them would be left to leak).
+void OnDataOffer(void *data, wl_data_device *, wl_data_offer *offer)
 {
+    WlCopy &copy = *static_cast<WlCopy *>(data);
     NoteProxyInterface(reinterpret_cast<wl_proxy *>(offer), &wl_data_offer_interface);
-    wl_data_offer_destroy(offer);
+    if (copy.offer)
+        wl_data_offer_destroy(copy.offer);
+    copy.offer = offer;
 }
 
 void OnEnter(void *, wl_data_device *, uint32_t, wl_surface *, wl_fixed_t, wl_fixed_t, wl_data_offer *)
@@ -112,6 +116,9 @@ void CopyToClipboard(WlCopy &copy, wl_data_device_manager *manager, uint32_t ser
 
 void StopCopy(WlCopy &copy)
 {
+    if (copy.offer)
+        wl_data_offer_destroy(copy.offer);
+    copy.offer = nullptr;
     if (copy.source)
         wl_data_source_destroy(copy.source);
     if (copy.device) {

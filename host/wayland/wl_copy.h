@@ -12,6 +12,7 @@
 struct WlCopy {
     wl_data_device *device; // null where the compositor has no clipboard
     wl_data_source *source; // what the box offers now, or null
+    wl_data_offer *offer;   // the last offer the compositor made the box, or null
     CopiedBox copied;
 };
 
