@@ -269,6 +269,7 @@ bool FollowScale(Box &box)
     if (scale == box.scale)
         return true;
     box.scale = scale;
+    box.pointer.scale = scale;
     if (!LayOut(box))
         return false;
     Place(box);
@@ -522,6 +523,7 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
 {
     box.scale = 1;
     box.attachedScale = 1;
+    box.pointer.scale = 1;
     box.rawText = text;
     box.state = StartState(buttons);
     box.labels = LabelsFromEnvironment(buttons);

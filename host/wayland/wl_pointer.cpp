@@ -1,5 +1,6 @@
 #include "wl_pointer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <linux/input-event-codes.h>
@@ -25,11 +26,12 @@ void Queue(WlPointer &p, const PointerEvent &event)
 void MakeCursor(WlPointer &p)
 {
     p.cursorTried = true;
+    p.cursorScale = std::max(1, p.scale);
     if (!LoadWaylandCursor())
         return;
     const char *size = std::getenv("XCURSOR_SIZE");
     const int pixels = size && std::atoi(size) > 0 ? std::atoi(size) : 24;
-    p.theme = lib::wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels, p.shm);
+    p.theme = lib::wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels * p.cursorScale, p.shm);
     wl_cursor *arrow = p.theme ? lib::wl_cursor_theme_get_cursor(p.theme, "left_ptr") : nullptr;
     if (arrow == nullptr || arrow->image_count == 0)
         return;
@@ -38,8 +40,11 @@ void MakeCursor(WlPointer &p)
     p.cursor = buffer ? wl_compositor_create_surface(p.compositor) : nullptr;
     if (p.cursor == nullptr)
         return;
-    p.hotspotX = int(image->hotspot_x);
-    p.hotspotY = int(image->hotspot_y);
+    // The hotspot is in surface units, the image in the scale's pixels.
+    p.hotspotX = int(image->hotspot_x) / p.cursorScale;
+    p.hotspotY = int(image->hotspot_y) / p.cursorScale;
+    if (p.cursorScale > 1 && wl_surface_get_version(p.cursor) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
+        wl_surface_set_buffer_scale(p.cursor, p.cursorScale);
     wl_surface_attach(p.cursor, buffer, 0, 0);
     wl_surface_damage(p.cursor, 0, 0, int(image->width), int(image->height));
     wl_surface_commit(p.cursor);
@@ -51,6 +56,11 @@ void OnEnter(void *data, wl_pointer *pointer, uint32_t serial, wl_surface *surfa
     p.over = surface == p.surface;
     if (!p.over)
         return;
+    // Made anew when the box's scale has changed since.
+    if (p.cursorTried && p.cursorScale != std::max(1, p.scale)) {
+        FreeCursor(p);
+        p.cursorTried = false;
+    }
     if (!p.cursorTried)
         MakeCursor(p);
     if (p.cursor)

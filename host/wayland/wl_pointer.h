@@ -35,6 +35,8 @@ struct WlPointer {
     wl_surface *cursor;
     int hotspotX, hotspotY;
     bool cursorTried;
+    int scale;       // the box's buffer scale, which the arrow follows
+    int cursorScale; // the scale the arrow was made at
 };
 
 // Takes the seat's pointer when it has one and the box has none, or lets it
