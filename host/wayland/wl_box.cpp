@@ -455,7 +455,7 @@ BoxAnswer RunEvents(Box &box)
             if (A11yMayJoin())
                 box.a11y = A11yStart(ViewOf(box), std::string(), WhereIsBox, nullptr);
         }
-        A11yUpdate(box.a11y, {box.state.focus, box.shown, 0, 0});
+        A11yUpdate(box.a11y, {box.state.focus, box.shown, box.keyboard.focused, 0, 0});
         // What came while the box followed the last events is dispatched
         // before any wait.
         if (lib::wl_display_prepare_read(display) != 0) {

@@ -94,14 +94,16 @@ void OnKeymap(void *data, wl_keyboard *, uint32_t format, int32_t fd, uint32_t s
     TakeKeymap(k.keys, fd, size);
 }
 
-void OnEnter(void *, wl_keyboard *, uint32_t, wl_surface *, wl_array *)
+void OnEnter(void *data, wl_keyboard *, uint32_t, wl_surface *, wl_array *)
 {
     // The keys already down as the box gets the focus were pressed for
-    // something else.
+    // something else: only the focus itself is taken.
+    static_cast<WlKeyboard *>(data)->focused = true;
 }
 
-void OnLeave(void *, wl_keyboard *, uint32_t, wl_surface *)
+void OnLeave(void *data, wl_keyboard *, uint32_t, wl_surface *)
 {
+    static_cast<WlKeyboard *>(data)->focused = false;
 }
 
 void OnKey(void *data, wl_keyboard *, uint32_t serial, uint32_t, uint32_t key, uint32_t state)
@@ -147,4 +149,5 @@ void ReleaseKeyboard(WlKeyboard &k)
     else
         wl_keyboard_destroy(k.keyboard);
     k.keyboard = nullptr;
+    k.focused = false;
 }

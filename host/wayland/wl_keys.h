@@ -45,6 +45,7 @@ struct WlKeyboard {
     BoxKey presses[MaxKeyPresses];
     uint32_t serials[MaxKeyPresses]; // of each press, for the clipboard
     int count;
+    bool focused; // the box's surface has the seat's keyboard, for screen readers
 };
 
 // Takes the seat's keyboard when it has one and the box has none, or lets it

@@ -76,7 +76,8 @@ for so in $needed; do
 done
 # So does every library they load themselves, named in them (the needed ones
 # are named there too), with the version its shlibs file asks for; libdbus
-# only serves screen readers, where there is a session bus: it is recommended.
+# only serves screen readers, where there is a session bus, and without the
+# Wayland libraries the box goes to the X display: those are recommended.
 named=$(strings -a "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok") || no "strings cannot read the packaged programs"
 # A name may follow a printable byte of the data before it in one string
 # ("?libXrandr.so.2"): it is the string's end that is the name.
@@ -85,13 +86,15 @@ loaded=$(grep -oE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' <<<"$named" | grep -vxF -e "
 for so in $loaded; do
   package=$(owner "$so")
   [ -n "$package" ] || { no "no package holds $so, which the programs load"; continue; }
-  if [ "$so" = libdbus-1.so.3 ]; then
+  if [ "$so" = libdbus-1.so.3 ] || [ "$so" = libwayland-client.so.0 ] || [ "$so" = libwayland-cursor.so.0 ]; then
     has Recommends "$package" versioned || no "Recommends lacks a versioned $package, which holds $so: $(field Recommends)"
   else
     has Depends "$package" versioned || no "Depends lacks a versioned $package, which holds $so: $(field Depends)"
   fi
 done
-grep -qxF libdbus-1.so.3 <<<"$loaded" || no "the programs no longer name libdbus-1.so.3: is its Recommends still true?"
+for so in libdbus-1.so.3 libwayland-client.so.0 libwayland-cursor.so.0; do
+  grep -qxF "$so" <<<"$loaded" || no "the programs no longer name $so: is its Recommends still true?"
+done
 # The fonts of the scripts the box draws beyond Latin, Greek and Cyrillic.
 for package in fonts-noto-cjk fonts-noto-color-emoji; do
   has Recommends "$package" || has Suggests "$package" || no "neither Recommends nor Suggests names $package"
