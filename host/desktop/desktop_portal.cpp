@@ -1,5 +1,7 @@
 #include "desktop_portal.h"
 
+#include <system_error>
+
 #include <cstdlib>
 #include <time.h>
 
@@ -119,6 +121,24 @@ long AskPortalColorScheme()
     lib::dbus_connection_close(bus);
     lib::dbus_connection_unref(bus);
     return value;
+}
+
+void AskPortalBeside(PortalQuestion &question)
+{
+    question.scheme = -1;
+    try {
+        question.asking = std::thread([&question] { question.scheme = AskPortalColorScheme(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: asked when the answer is wanted.
+    }
+}
+
+long PortalAnswer(PortalQuestion &question)
+{
+    if (!question.asking.joinable())
+        return AskPortalColorScheme();
+    question.asking.join();
+    return question.scheme;
 }
 
 long PortalValueOf(DBusMessage *reply)
