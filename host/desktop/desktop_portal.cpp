@@ -2,7 +2,10 @@
 
 #include <system_error>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <time.h>
 
 #include "a11y.h"
@@ -97,6 +100,38 @@ long ReadScheme(DBusConnection *bus, long long deadline)
     return value;
 }
 
+// Whether a portal can be there: the bus starts one from its service file,
+// which its package installs, in one of the folders the session bus reads.
+// Without one nothing is loaded and nobody asked: libdbus alone, with the
+// seven libraries it brings, costs a box that draws in 15 ms nearly two.
+bool PortalInstalled()
+{
+    const char *const file = "/dbus-1/services/org.freedesktop.portal.Desktop.service";
+    char path[4096];
+    const char *dataHome = std::getenv("XDG_DATA_HOME");
+    const char *home = std::getenv("HOME");
+    if (dataHome && *dataHome) {
+        if (std::snprintf(path, sizeof path, "%s%s", dataHome, file) < int(sizeof path) && access(path, F_OK) == 0)
+            return true;
+    } else if (home && *home) {
+        if (std::snprintf(path, sizeof path, "%s/.local/share%s", home, file) < int(sizeof path) &&
+            access(path, F_OK) == 0)
+            return true;
+    }
+    const char *dirs = std::getenv("XDG_DATA_DIRS");
+    if (!dirs || !*dirs)
+        dirs = "/usr/local/share:/usr/share";
+    while (*dirs) {
+        const char *end = std::strchr(dirs, ':');
+        const int length = end ? int(end - dirs) : int(std::strlen(dirs));
+        if (length > 0 && std::snprintf(path, sizeof path, "%.*s%s", length, dirs, file) < int(sizeof path) &&
+            access(path, F_OK) == 0)
+            return true;
+        dirs += length + (end ? 1 : 0);
+    }
+    return false;
+}
+
 } // namespace
 
 long AskPortalColorScheme()
@@ -104,7 +139,7 @@ long AskPortalColorScheme()
     // The screen readers' rule of what is a session bus: none set, or one
     // libdbus would have to start, is none, and nothing is loaded.
     const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!A11yMayJoin() || !LoadDbus())
+    if (!A11yMayJoin() || !PortalInstalled() || !LoadDbus())
         return -1;
     const long long deadline = NowMilliseconds() + PortalMilliseconds;
     DBusError error;

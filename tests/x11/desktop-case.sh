@@ -93,6 +93,11 @@ start_bus() {
 
 # start_portal VALUE|mute: the fake portal on the case's bus.
 start_portal() {
+  # The box asks only where a portal is installed: its service file.
+  export XDG_DATA_HOME=$work/data
+  mkdir -p "$XDG_DATA_HOME/dbus-1/services"
+  printf '[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/false\n' \
+    >"$XDG_DATA_HOME/dbus-1/services/org.freedesktop.portal.Desktop.service"
   /usr/bin/python3 "$here/fake-portal.py" "$1" >"$work/portal" 2>&1 &
   helper_pid=$!
   for _ in $(seq 200); do grep -q ready "$work/portal" && break; sleep 0.05; done
@@ -409,6 +414,12 @@ w.destroy(); d.sync(); print(w.id)')
       wait "$helper_pid" 2>/dev/null
       helper_pid=
     done
+    # Where no portal is installed (no service file in the session bus's
+    # folders) the box asks nothing, whoever holds the name.
+    start_portal 1
+    rm "$XDG_DATA_HOME/dbus-1/services/org.freedesktop.portal.Desktop.service"
+    scheme=$(shown_scheme tellok Dark or light?) || exit 1
+    [ "$scheme" = light ] || fail "no portal installed, yet the box was $scheme"
     ;;
 
   portal-mute)
