@@ -1,0 +1,14 @@
+#pragma once
+
+// How a Wayland message's signature names its arguments, for the shim that
+// reads a variadic request's arguments (wl_shim.cpp): pure, so that the unit
+// tables can hold it to the messages the protocols really have.
+
+// The most arguments a message may have (libwayland's WL_CLOSURE_MAX_ARGS).
+const int MaxMessageArguments = 20;
+
+// The argument types of signature, one letter each (i u f s o n a h), in
+// order, into types (at most max of them), with the version digits and the
+// "?" of nullable ones left out. The count, or -1 for a letter that is none
+// of those or more than max arguments.
+int ArgumentTypes(const char *signature, char *types, int max);
