@@ -111,6 +111,26 @@ find_box() {
   fail "no focused window of app_id $1 in sway's tree within 10 s"
 }
 
+# weston_box TOOL: waits for the box in a screenshot of weston's output,
+# kept as $work/weston.png, with what picture.py titlebar says of it in
+# $work/titlebar. weston has no tree to ask.
+weston_box() {
+  local _ shot
+  for _ in $(seq 40); do # 10 s
+    running || fail "the tool ended without a box on weston (status $(wait "$tool_pid"; echo $?))"
+    rm -f "$work"/wayland-screenshot*.png
+    (cd "$work" && timeout 5 weston-screenshooter >/dev/null 2>&1)
+    shot=$(ls "$work"/wayland-screenshot*.png 2>/dev/null | head -n 1)
+    if [ -n "$shot" ] && convert "$shot" "$work/weston.ppm" 2>/dev/null; then
+      mv "$shot" "$work/weston.png"
+      python3 "$here/lib/picture.py" titlebar "$work/weston.ppm" >"$work/titlebar" && return 0
+      grep -q band "$work/titlebar" && fail "the box on weston has no title bar of its own"
+    fi
+    sleep 0.25
+  done
+  fail "no box in weston's screenshots within 10 s"
+}
+
 layout() {
   eval "$(swaymsg -t get_outputs | python3 "$here/lib/sway-tree.py" layout)" || fail "no outputs"
 }
@@ -222,6 +242,153 @@ case $name in
     steps "$@"
     wait_exit 3
     expect_output "$output"
+    ;;
+
+  close)
+    # close TOOL: sway closes the window (as its close binding does): no
+    # answer, status 0.
+    start_sway
+    devices
+    start "$1" Closed by the compositor.
+    find_box "$1"
+    swaymsg "[app_id=\"$1\"] kill" >/dev/null || fail "swaymsg kill"
+    wait_exit 3
+    expect_output none
+    ;;
+
+  compositor-killed)
+    # compositor-killed sway|weston TOOL: the compositor dies under the box:
+    # no answer, status 0, nothing on standard error.
+    if [ "$1" = weston ]; then
+      weston_start "$work" || fail "weston did not start"
+      start "$2" The compositor goes.
+      weston_box "$2"
+    else
+      start_sway
+      devices
+      start "$2" The compositor goes.
+      find_box "$2"
+    fi
+    kill -9 "$compositor_pid"
+    wait_exit 3
+    expect_output none
+    ;;
+
+  stalled)
+    # stalled SIGNAL: with the compositor stopped (it answers nothing), an
+    # ending signal still ends askyn at once: no answer, status 0, nothing
+    # on standard error.
+    start_sway
+    devices
+    setsid env --default-signal=INT,QUIT "$askyn" Stalled compositor. >"$work/out" 2>"$work/err" </dev/null &
+    tool_pid=$!
+    find_box askyn
+    kill -STOP "$compositor_pid" || fail "could not stop sway"
+    sleep 0.2
+    running || fail "the tool ended before the signal"
+    kill -s "$1" "$tool_pid" || fail "kill -s $1"
+    wait_exit 1
+    kill -CONT "$compositor_pid"
+    expect_output none
+    ;;
+
+  tree)
+    # tree TOOL: the window sway manages is the box: floating (its size is
+    # fixed), centred on the output, titled with the caption in UTF-8.
+    start_sway
+    devices
+    start "$1" Where is the box?
+    find_box "$1"
+    eval "$(swaymsg -t get_outputs | python3 "$here/lib/sway-tree.py" output HEADLESS-1)" || fail "no HEADLESS-1"
+    [ "$FLOATING" = 1 ] || fail "the box is tiled, not floating"
+    [ "$NAME" = "Сообщение" ] || fail "title \"$NAME\""
+    cx=$((2 * RECT_X + RECT_W - 2 * OUT_X - OUT_W)) cy=$((2 * RECT_Y + RECT_H - 2 * OUT_Y - OUT_H))
+    [ "${cx#-}" -le 2 ] && [ "${cy#-}" -le 2 ] ||
+      fail "not centred on HEADLESS-1 ${OUT_W}x$OUT_H: ${RECT_W}x$RECT_H+$RECT_X+$RECT_Y"
+    send keyboard "key 28"
+    wait_exit 3
+    [ "$1" = askyn ] && expect_output yes || expect_output none
+    ;;
+
+  scale)
+    # On an output of scale 2 the box draws at twice the resolution: it sets
+    # buffer scale 2, its buffers are twice its size in the layout, and its
+    # text has detail that a buffer scaled up by the compositor cannot have.
+    # What the box asks is read from sway's protocol log: the tools keep
+    # their own standard error shut.
+    SWAY_PROTOCOL_LOG=$work/protocol start_sway
+    sway_add_scaled_output || fail "no output at scale 2"
+    swaymsg focus output HEADLESS-2 >/dev/null || fail "swaymsg focus output"
+    devices
+    start askyn Sharp on a scaled output.
+    find_box askyn
+    [ "$OUTPUT" = HEADLESS-2 ] || fail "the box is on $OUTPUT, not HEADLESS-2"
+    # Its surface may enter the output late: wait for the redraw, bounded;
+    # before any screenshot, whose buffers would be in the log too.
+    buffer="create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $((2 * WIN_W)), $((2 * WIN_H)), "
+    for _ in $(seq 200); do
+      grep -q 'wl_surface@[0-9]*\.set_buffer_scale(2)' "$work/protocol" && grep -q "$buffer" "$work/protocol" && break
+      sleep 0.025
+    done
+    grep -q 'wl_surface@[0-9]*\.set_buffer_scale(2)' "$work/protocol" || fail "no wl_surface.set_buffer_scale(2)"
+    grep -q "$buffer" "$work/protocol" ||
+      fail "no buffer of $((2 * WIN_W))x$((2 * WIN_H)) for a box ${WIN_W}x$WIN_H: $(grep -o 'create_buffer([^)]*)' "$work/protocol" | tail -n 3)"
+    sleep 0.2
+    grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" -t ppm "$work/scaled.ppm" || fail "grim"
+    [ "$(head -c 20 "$work/scaled.ppm" | sed -n 2p)" = "$((2 * WIN_W)) $((2 * WIN_H))" ] ||
+      fail "the screenshot is not at twice the box's size"
+    detail=$(python3 "$here/lib/picture.py" detail "$work/scaled.ppm") || fail "no ink in the box"
+    # A buffer of scale 1 that sway scales up has none (0% here); the box's
+    # own text at scale 2 about 40%.
+    [ "$detail" -ge 10 ] || fail "scaled up, not drawn at scale 2: $detail% of inked 2x2 squares have detail"
+    send keyboard "key 28"
+    wait_exit 3
+    expect_output yes
+    ;;
+
+  weston)
+    # weston TOOL: weston offers no decorations: the box draws its own title
+    # bar, seen in a screenshot as a band above its face. The picture is kept
+    # in the build folder. (weston headless has no input devices: its close
+    # button cannot be clicked here.)
+    weston_start "$work" || fail "weston did not start"
+    start "$1" A box on weston.
+    weston_box "$1"
+    cp "$work/weston.png" "$PWD/wayland-weston-$1.png" 2>/dev/null
+    read -r _ band _ ink <"$work/titlebar"
+    [ "$band" -ge 12 ] && [ "$band" -le 80 ] || fail "a title bar $band rows high"
+    [ "$ink" -ge 20 ] || fail "no caption in the title bar ($ink pixels of ink)"
+    kill -9 "$compositor_pid"
+    wait_exit 3
+    expect_output none
+    ;;
+
+  with-x)
+    # with-x wayland|x11: with both a compositor and an X display, the box
+    # is on Wayland (in sway's tree, not on the X display); ASKYN_BACKEND=x11
+    # sends it to the X display instead.
+    . "$here/../../scripts/lib/xvfb.sh"
+    xvfb_start "$work" 1024x768x24 || fail "Xvfb did not start"
+    start_sway
+    devices
+    if [ "$1" = x11 ]; then
+      ASKYN_BACKEND=x11 start askyn On the X display.
+      win=$(timeout 5 xdotool search --sync --onlyvisible --classname askyn 2>/dev/null | head -n 1)
+      [ -n "$win" ] || fail "no box on the X display"
+      swaymsg -t get_tree | python3 "$here/lib/sway-tree.py" window askyn >/dev/null && fail "a box in sway's tree too"
+      for _ in $(seq 200); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && break
+        sleep 0.025
+      done
+      xdotool key Return || fail "xdotool key Return"
+    else
+      start askyn On Wayland.
+      find_box askyn
+      [ -z "$(xdotool search --classname askyn 2>/dev/null)" ] || fail "a box on the X display too"
+      send keyboard "key 28"
+    fi
+    wait_exit 3
+    expect_output yes
     ;;
 
   *)

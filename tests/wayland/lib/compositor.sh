@@ -64,8 +64,10 @@ sway_start() {
   # second to start.
   printf 'xwayland disable\noutput HEADLESS-1 resolution 1280x720 position 0 0\n' >"$compositor_runtime/config"
   chown 65534:65534 "$compositor_runtime/config"
+  # SWAY_PROTOCOL_LOG=FILE: every request sway gets, in FILE (the tools
+  # themselves keep their standard error shut).
   as_nobody WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$compositor_runtime/config" >"$log" 2>&1
+    ${SWAY_PROTOCOL_LOG:+WAYLAND_DEBUG=server} sway -c "$compositor_runtime/config" >"$log" 2>"${SWAY_PROTOCOL_LOG:-$log}"
   # sway picks the first free wayland-N of its folder, and names its IPC
   # socket after its pid.
   for _ in $(seq 400); do # 20 s: sway on a loaded machine, two cores

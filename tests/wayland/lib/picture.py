@@ -113,13 +113,15 @@ def titlebar(path):
                 seen.add(n)
                 todo.append(n)
     fl, ft, fr, _ = bounds(seen)
-    desktop = pixel(pixels, width, width - 1, height - 1)
+    # The desktop behind (weston's is a pattern): every colour of the bottom
+    # rows of the screen, far below a centred box.
+    desktop = {pixel(pixels, width, x, y) for y in range(height - 40, height) for x in range(width)}
     columns = range(fl + (fr - fl) // 10, fr - (fr - fl) // 10)
     band, ink = 0, 0
     y = ft - 1
     while y >= 0:
         row = [pixel(pixels, width, x, y) for x in columns]
-        other = sum(1 for p in row if p != FACE and p != desktop)
+        other = sum(1 for p in row if p != FACE and p not in desktop)
         if other * 2 < len(row):
             break
         common = max(set(row), key=row.count)
