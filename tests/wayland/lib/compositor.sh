@@ -14,7 +14,7 @@
 #     never idle) on a socket of a unique name.
 #   compositor_stop
 #     Kills the compositor and removes its runtime folder.
-# Every wait is bounded. Each case has its own compositor, socket and
+# Every wait is bounded; safe under set -e. Each case has its own compositor, socket and
 # folder, so that cases run side by side.
 
 compositor_pid=
@@ -71,7 +71,7 @@ sway_start() {
   # sway picks the first free wayland-N of its folder, and names its IPC
   # socket after its pid.
   for _ in $(seq 400); do # 20 s: sway on a loaded machine, two cores
-    socket=$(cd "$compositor_runtime" && ls -d wayland-[0-9] 2>/dev/null | head -n 1)
+    socket=$(cd "$compositor_runtime" && ls -d wayland-[0-9] 2>/dev/null | head -n 1) || true
     [ -n "$socket" ] && [ -S "$compositor_runtime/sway-ipc.65534.$compositor_pid.sock" ] && break
     kill -0 "$compositor_pid" 2>/dev/null || compositor_failed sway "it ended at once" "$log" || return 1
     socket=
@@ -123,8 +123,8 @@ weston_start() {
 compositor_stop() {
   if [ -n "$compositor_pid" ]; then
     # A stopped compositor (the stall cases) dies by SIGKILL as well.
-    kill -9 "$compositor_pid" 2>/dev/null
-    wait "$compositor_pid" 2>/dev/null
+    kill -9 "$compositor_pid" 2>/dev/null || true
+    wait "$compositor_pid" 2>/dev/null || true
     compositor_pid=
   fi
   [ -n "$compositor_runtime" ] && rm -rf "$compositor_runtime"
