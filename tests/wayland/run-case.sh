@@ -8,6 +8,8 @@ set -u
 
 askyn=$1 tellok=$2 keyboard=$3 pointer=$4 name=$5
 shift 5
+# For the messages: the case with its arguments.
+case_line="$name $*"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 tool_pid=
@@ -30,7 +32,7 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
-  echo "FAIL [$name]: $*" >&2
+  echo "FAIL [$case_line]: $*" >&2
   [ -s "$work/err" ] && { echo "--- stderr of the tool:" >&2; head -c 4000 "$work/err" >&2; }
   exit 1
 }
