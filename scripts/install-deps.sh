@@ -9,7 +9,8 @@ want=(cmake g++ clang libclang-rt-14-dev libgtest-dev git zip unzip dpkg-dev lin
       x11-xserver-utils openbox xfwm4 dbus dbus-x11 libdbus-1-dev at-spi2-core python3-pyatspi
       libharfbuzz-dev libfribidi-dev fonts-noto-color-emoji fonts-lohit-deva
       fonts-dejavu-core fonts-noto-cjk locales tmux
-      sway weston grim wayland-utils wayland-protocols libwayland-dev)
+      libwayland-dev wayland-protocols libpixman-1-dev libfreetype-dev
+      sway weston grim wayland-utils)
 
 missing=()
 for p in "${want[@]}"; do

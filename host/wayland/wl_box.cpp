@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <string>
 
+#include "a11y.h"
 #include "box_geometry.h"
 #include "box_labels.h"
 #include "box_look.h"
@@ -69,6 +70,8 @@ struct Box {
     std::string token; // XDG_ACTIVATION_TOKEN, given up for the box
     WlKeyboard keyboard;
     WlPointer pointer;
+    bool a11yAsked; // whether joining the screen readers' bus was tried
+    A11y *a11y;     // the box on the accessibility bus, or null
 };
 
 int MeasureGlyph(char32_t ch, void *fonts)
@@ -129,6 +132,37 @@ bool LayOut(Box &box)
     return true;
 }
 
+BoxRect InSurfaceUnits(const BoxRect &r, int scale)
+{
+    return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
+}
+
+// The box as screen readers see it, as it is drawn, in surface units: the
+// whole text, the labels shown, the places of the buttons.
+A11yView ViewOf(const Box &box)
+{
+    A11yView view = {};
+    view.tool = program_invocation_short_name;
+    view.caption = box.caption;
+    view.text = box.text;
+    view.buttonCount = box.state.count;
+    view.width = box.width / box.scale;
+    view.height = box.height / box.scale;
+    view.textBlock = InSurfaceUnits(box.geometry.text, box.scale);
+    for (int i = 0; i < box.state.count; ++i) {
+        view.labels[i] = TextToUtf8(box.labels.labels[i].text);
+        view.buttons[i] = InSurfaceUnits(box.geometry.buttons[i], box.scale);
+    }
+    return view;
+}
+
+// A Wayland client is never told where its window is: its parts are where
+// they are in the window.
+void WhereIsBox(void *, int &x, int &y)
+{
+    x = y = 0;
+}
+
 // The surface's size for what the compositor last asked, the content
 // centred in it; the size the box asks for, fixed.
 void Place(Box &box)
@@ -144,6 +178,7 @@ void Place(Box &box)
     xdg_toplevel_set_min_size(box.toplevel, naturalWidth / s, naturalHeight / s);
     xdg_toplevel_set_max_size(box.toplevel, naturalWidth / s, naturalHeight / s);
     box.dirty = true;
+    A11yRelaid(box.a11y, ViewOf(box));
 }
 
 void DrawButton(Box &box, pixman_image_t *canvas, int index)
@@ -165,8 +200,16 @@ void Paint(Box &box, pixman_image_t *canvas)
     WlDrawShapedText(box.shaper, canvas, ColourInk, block.x, right, block.y, box.lineHeight, box.text, box.layout);
     for (int i = 0; i < box.state.count; ++i)
         DrawButton(box, canvas, i);
-    if (box.ownFrame)
+    if (box.ownFrame) {
         WlDrawFrame(canvas, box.fonts, box.frame, box.scale, box.captionText, box.closeHovered);
+        // An edge all round: with no frame of the compositor's, a light box
+        // on a light desktop would have none.
+        const int e = Scaled(box.scale, 1);
+        WlFill(canvas, ColourEdge, {0, 0, box.width, e});
+        WlFill(canvas, ColourEdge, {0, box.height - e, box.width, e});
+        WlFill(canvas, ColourEdge, {0, 0, e, box.height});
+        WlFill(canvas, ColourEdge, {box.width - e, 0, e, box.height});
+    }
 }
 
 // Draws the box into a free buffer and shows it; with both busy, again once
@@ -377,11 +420,19 @@ BoxAnswer FollowEvents(Box &box)
 BoxAnswer RunEvents(Box &box)
 {
     wl_display *display = box.g->display;
-    pollfd connection = {lib::wl_display_get_fd(display), POLLIN, 0};
+    pollfd waits[2];
     for (;;) {
         const BoxAnswer answer = FollowEvents(box);
         if (answer != AnswerNone || box.closed || box.gone)
             return answer;
+        // Screen readers learn of the box once its first frame is shown:
+        // joining their bus never delays it.
+        if (box.shown && !box.a11yAsked) {
+            box.a11yAsked = true;
+            if (A11yMayJoin())
+                box.a11y = A11yStart(ViewOf(box), std::string(), WhereIsBox, nullptr);
+        }
+        A11yUpdate(box.a11y, {box.state.focus, box.shown, 0, 0});
         // What came while the box followed the last events is dispatched
         // before any wait.
         if (lib::wl_display_prepare_read(display) != 0) {
@@ -391,22 +442,23 @@ BoxAnswer RunEvents(Box &box)
         }
         // The requests go out before the wait; a full socket is waited on
         // too, never spun on.
-        connection.events = POLLIN;
+        waits[0] = {lib::wl_display_get_fd(display), POLLIN, 0};
         if (lib::wl_display_flush(display) < 0) {
             if (errno != EAGAIN) {
                 lib::wl_display_cancel_read(display);
                 return AnswerNone;
             }
-            connection.events = POLLIN | POLLOUT;
+            waits[0].events = POLLIN | POLLOUT;
         }
+        const int count = 1 + A11yPollFds(box.a11y, waits + 1);
         // The only wait. An ending signal needs none of it: it ends the
         // process wherever it comes (EndAtOnce).
-        const int ready = poll(&connection, 1, -1);
+        const int ready = poll(waits, nfds_t(count), -1);
         if (ready < 0 && errno != EINTR) {
             lib::wl_display_cancel_read(display);
             return AnswerNone;
         }
-        if (ready > 0 && (connection.revents & (POLLIN | POLLERR | POLLHUP))) {
+        if (ready > 0 && (waits[0].revents & (POLLIN | POLLERR | POLLHUP))) {
             if (lib::wl_display_read_events(display) < 0)
                 return AnswerNone;
         } else {
@@ -414,6 +466,10 @@ BoxAnswer RunEvents(Box &box)
         }
         if (lib::wl_display_dispatch_pending(display) < 0)
             return AnswerNone;
+        // A reader's press is a click on that button.
+        const int pressed = ready > 0 ? A11yDispatch(box.a11y, waits + 1, count - 1) : -1;
+        if (pressed >= 0)
+            return AnswerOfButton(box.state, pressed);
     }
 }
 
@@ -468,6 +524,7 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
 
 void CloseBox(Box &box)
 {
+    A11yStop(box.a11y);
     ReleaseKeyboard(box.keyboard);
     FreeKeymap(box.keyboard.keys);
     ReleasePointer(box.pointer);

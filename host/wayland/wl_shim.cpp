@@ -43,45 +43,6 @@ const wl_interface *InterfaceOf(const wl_proxy *proxy)
     return nullptr;
 }
 
-// The arguments after flags, as the signature names them, into arguments;
-// false when the signature cannot be read.
-bool ReadArguments(const char *signature, va_list list, wl_argument *arguments)
-{
-    char types[MaxMessageArguments];
-    const int count = ArgumentTypes(signature, types, MaxMessageArguments);
-    if (count < 0)
-        return false;
-    for (int i = 0; i < count; ++i) {
-        wl_argument &argument = arguments[i];
-        switch (types[i]) {
-        case 'i':
-            argument.i = va_arg(list, int32_t);
-            break;
-        case 'u':
-            argument.u = va_arg(list, uint32_t);
-            break;
-        case 'f':
-            argument.f = va_arg(list, wl_fixed_t);
-            break;
-        case 's':
-            argument.s = va_arg(list, const char *);
-            break;
-        case 'o':
-        case 'n':
-            // A new object's slot comes as null; libwayland fills it in.
-            argument.o = va_arg(list, wl_object *);
-            break;
-        case 'a':
-            argument.a = va_arg(list, wl_array *);
-            break;
-        case 'h':
-            argument.h = va_arg(list, int32_t);
-            break;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 void NoteDisplayInterface(wl_display *display, const wl_interface *interface)
@@ -100,7 +61,7 @@ wl_proxy *wl_proxy_marshal_flags(wl_proxy *proxy, uint32_t opcode, const wl_inte
     if (own != nullptr && opcode < unsigned(own->method_count)) {
         va_list list;
         va_start(list, flags);
-        read = ReadArguments(own->methods[opcode].signature, list, arguments);
+        read = ReadMessageArguments(own->methods[opcode].signature, list, arguments);
         va_end(list);
     }
     if (!read) {

@@ -16,3 +16,40 @@ int ArgumentTypes(const char *signature, char *types, int max)
     }
     return count;
 }
+
+bool ReadMessageArguments(const char *signature, va_list list, wl_argument *arguments)
+{
+    char types[MaxMessageArguments];
+    const int count = ArgumentTypes(signature, types, MaxMessageArguments);
+    if (count < 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        wl_argument &argument = arguments[i];
+        switch (types[i]) {
+        case 'i':
+            argument.i = va_arg(list, int32_t);
+            break;
+        case 'u':
+            argument.u = va_arg(list, uint32_t);
+            break;
+        case 'f':
+            argument.f = va_arg(list, wl_fixed_t);
+            break;
+        case 's':
+            argument.s = va_arg(list, const char *);
+            break;
+        case 'o':
+        case 'n':
+            // A new object's slot comes as null; libwayland fills it in.
+            argument.o = va_arg(list, wl_object *);
+            break;
+        case 'a':
+            argument.a = va_arg(list, wl_array *);
+            break;
+        case 'h':
+            argument.h = va_arg(list, int32_t);
+            break;
+        }
+    }
+    return true;
+}
