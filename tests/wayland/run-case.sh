@@ -159,8 +159,9 @@ button_point() {
 }
 
 # steps STEP...: key:CODE down:CODE up:CODE group:N (the keyboard, evdev
-# codes), press:BUTTON release:BUTTON (the pointer, on yes, no, ok or
-# outside), still (the box is still up a moment later).
+# codes; hold:CODE a key held long enough to repeat once), press:BUTTON
+# release:BUTTON (the pointer, on yes, no, ok or outside), still (the box is
+# still up a moment later).
 steps() {
   local step point
   for step in "$@"; do
@@ -171,6 +172,15 @@ steps() {
         layout
         send pointer "move $point $LAYOUT_W $LAYOUT_H"
         if [ "${step%%:*}" = press ]; then send pointer down; else send pointer up; fi
+        ;;
+      hold:*)
+        # Held for 0.7 s with the compositor repeating after 0.2 s, once a
+        # second: a box that took repeats for presses sees the key twice.
+        swaymsg 'input type:keyboard repeat_delay 200' >/dev/null && swaymsg 'input type:keyboard repeat_rate 1' >/dev/null ||
+          fail "swaymsg repeat"
+        send keyboard "down ${step#*:}"
+        sleep 0.7
+        send keyboard "up ${step#*:}"
         ;;
       still)
         sleep 0.3
