@@ -144,12 +144,16 @@ button_point() {
     echo $((WIN_X + 5)) $((WIN_Y + 5))
     return 0
   fi
-  layout
-  # The pointer off the box, so that no face is the hovered one.
-  send pointer "move 0 0 $LAYOUT_W $LAYOUT_H"
-  sleep 0.1
-  grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" -t ppm "$work/buttons.ppm" || fail "grim"
-  python3 "$here/lib/picture.py" buttons "$work/buttons.ppm" >"$work/buttons" || fail "no default button in the box"
+  # Found once, before the first press: the box does not move, and a trip
+  # of the pointer between a press and its release would be a step more.
+  if [ ! -s "$work/buttons" ]; then
+    layout
+    # The pointer off the box, so that no face is the hovered one.
+    send pointer "move 0 0 $LAYOUT_W $LAYOUT_H"
+    sleep 0.1
+    grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" -t ppm "$work/buttons.ppm" || fail "grim"
+    python3 "$here/lib/picture.py" buttons "$work/buttons.ppm" >"$work/buttons" || fail "no default button in the box"
+  fi
   local role=default
   [ "$1" = no ] && role=other
   local line
