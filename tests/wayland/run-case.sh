@@ -379,6 +379,82 @@ case $name in
     expect_output none
     ;;
 
+  weston-input)
+    # weston-input TOOL close|yes|return|move: weston as a window of an X
+    # display, which gives it the X server's keyboard and pointer (headless
+    # it has none), and the box drawn with its own title bar there: a click
+    # on the bar's close button gives no answer, a click on the default
+    # button or Return its answer, and the bar drags the box.
+    tool=$1 action=$2
+    . "$here/../../scripts/lib/xvfb.sh"
+    xvfb_start "$work" 1280x720x24 || fail "Xvfb did not start"
+    x_display=$DISPLAY
+    unset DISPLAY
+    DISPLAY=$x_display weston_start "$work" x11 || fail "weston did not start"
+    x() { DISPLAY=$x_display "$@"; }
+    # weston follows the pointer in its X window only once it has entered
+    # the window, and the X pointer starts inside: from outside, then in
+    # steps to the point.
+    x_point() {
+      local step
+      x xdotool mousemove 1200 700 || fail "xdotool mousemove"
+      sleep 0.05
+      for step in 3 2 1 0; do
+        x xdotool mousemove $(($1 + step)) "$2" || fail "xdotool mousemove"
+        sleep 0.05
+      done
+    }
+    start "$tool" On weston with a pointer.
+    weston_box "$tool"
+    read -r _ _ _ _ _ close_x close_y _ grip_x grip_y <"$work/titlebar"
+    python3 "$here/lib/picture.py" buttons "$work/weston.ppm" >"$work/buttons" || fail "no default button"
+    read -r _ yes_x yes_y <"$work/buttons"
+    case $action in
+      close)
+        x_point "$close_x" "$close_y"
+        x xdotool click 1 || fail "xdotool click"
+        output=none
+        ;;
+      yes)
+        x_point "$yes_x" "$yes_y"
+        x xdotool click 1 || fail "xdotool click"
+        output=yes
+        ;;
+      return)
+        # The keys go where the pointer is: over weston's window.
+        x_point 900 600
+        x xdotool key Return || fail "xdotool key"
+        output=yes
+        ;;
+      move)
+        x_point "$grip_x" "$grip_y"
+        x xdotool mousedown 1 || fail "xdotool mousedown"
+        for step in 1 2 3 4 5; do
+          x xdotool mousemove $((grip_x + 30 * step)) $((grip_y + 20 * step))
+          sleep 0.05
+        done
+        x xdotool mouseup 1
+        still_x=$yes_x still_y=$yes_y
+        for _ in $(seq 40); do
+          sleep 0.1
+          (cd "$work" && rm -f wayland-screenshot*.png && timeout 5 weston-screenshooter >/dev/null 2>&1)
+          convert "$work"/wayland-screenshot*.png "$work/moved.ppm" 2>/dev/null &&
+            read -r _ yes_x yes_y < <(python3 "$here/lib/picture.py" buttons "$work/moved.ppm") &&
+            [ "$yes_x" != "$still_x" ] && break
+        done
+        dx=$((yes_x - still_x - 150)) dy=$((yes_y - still_y - 100))
+        [ "${dx#-}" -le 3 ] && [ "${dy#-}" -le 3 ] ||
+          fail "dragged by 150,100, the box moved by $((yes_x - still_x)),$((yes_y - still_y))"
+        x_point 900 600
+        x xdotool key Escape || fail "xdotool key"
+        output=none
+        [ "$tool" = askyn ] && { sleep 0.3; running || fail "Escape closed the question"; x xdotool key n; }
+        ;;
+    esac
+    wait_exit 3
+    expect_output "$output"
+    ;;
+
   with-x)
     # with-x wayland|x11: with both a compositor and an X display, the box
     # is on Wayland (in sway's tree, not on the X display); ASKYN_BACKEND=x11

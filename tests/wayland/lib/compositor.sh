@@ -9,9 +9,11 @@
 #     compositor_pid. Otherwise it says why on standard error and returns 1.
 #   sway_add_scaled_output
 #     A second output, HEADLESS-2, at scale 2, right of the first.
-#   weston_start DIR
+#   weston_start DIR [x11]
 #     The same with weston headless (pixman, --debug for its screenshooter,
-#     never idle) on a socket of a unique name.
+#     never idle) on a socket of a unique name. With x11, weston runs as a
+#     window of the X display DISPLAY instead (at 0,0 of its screen, 1024x640),
+#     where it has the X server's keyboard and pointer: headless, it has none.
 #   compositor_stop
 #     Kills the compositor and removes its runtime folder.
 # Every wait is bounded; safe under set -e. Each case has its own compositor, socket and
@@ -104,11 +106,16 @@ sys.exit(0 if any(o["name"] == "HEADLESS-2" and o["scale"] == 2 and o["active"] 
 
 weston_start() {
   local dir=$1 log=$1/weston.log socket=wl-case-$$-$RANDOM _
+  local environment=() backend=(--backend=headless-backend.so --width=1280 --height=720)
+  if [ "${2:-}" = x11 ]; then
+    environment=(DISPLAY="$DISPLAY")
+    backend=(--backend=x11-backend.so --width=1024 --height=640)
+  fi
   compositor_folder || { echo "no runtime folder for weston" >&2; return 1; }
   echo "$compositor_runtime" >"$dir/runtime"
   # --debug: weston-screenshooter is refused without it; --idle-time=0: an
   # idle screen would stop its frame callbacks after five minutes.
-  as_nobody weston --backend=headless-backend.so --use-pixman --debug --idle-time=0 --width=1280 --height=720 \
+  as_nobody "${environment[@]}" weston "${backend[@]}" --use-pixman --debug --idle-time=0 \
     --socket="$socket" --log="$compositor_runtime/weston.log" >"$log" 2>&1
   wait_socket "$socket" 20 || { compositor_failed weston "no socket $socket within 20 s" "$compositor_runtime/weston.log"; return 1; }
   export XDG_RUNTIME_DIR=$compositor_runtime WAYLAND_DISPLAY=$socket

@@ -10,9 +10,10 @@
                               buffer of half the resolution, scaled up, has
                               none or only blurred ones
   picture.py titlebar FILE    the box's own title bar above its face: prints
-                              "band HEIGHT ink PIXELS"; status 1 when the rows
-                              above the face are the face's colour or the
-                              desktop's
+                              "band HEIGHT ink PIXELS close X Y grip X Y", the
+                              middle of its last mark (the close button) and a
+                              point to drag it by; status 1 when the rows above
+                              the face are the face's colour or the desktop's
 """
 import sys
 
@@ -117,19 +118,33 @@ def titlebar(path):
     # rows of the screen, far below a centred box.
     desktop = {pixel(pixels, width, x, y) for y in range(height - 40, height) for x in range(width)}
     columns = range(fl + (fr - fl) // 10, fr - (fr - fl) // 10)
-    band, ink = 0, 0
+    band, ink, inked_columns = 0, 0, set()
     y = ft - 1
     while y >= 0:
-        row = [pixel(pixels, width, x, y) for x in columns]
-        other = sum(1 for p in row if p != FACE and p not in desktop)
-        if other * 2 < len(row):
+        row = [pixel(pixels, width, x, y) for x in range(fl, fr + 1)]
+        middle = row[columns.start - fl:columns.stop - fl]
+        other = sum(1 for p in middle if p != FACE and p not in desktop)
+        if other * 2 < len(middle):
             break
-        common = max(set(row), key=row.count)
-        ink += sum(1 for p in row if max(abs(a - b) for a, b in zip(p, common)) > 64)
+        common = max(set(middle), key=middle.count)
+        for x, p in zip(range(fl, fr + 1), row):
+            if max(abs(a - b) for a, b in zip(p, common)) > 64:
+                ink += x in columns
+                inked_columns.add(x)
         band += 1
         y -= 1
-    print(f"band {band} ink {ink}")
-    return 0 if band > 0 else 1
+    if band == 0:
+        print("band 0 ink 0")
+        return 1
+    # The close button is the last mark at the right end of the bar; the
+    # caption starts at its left. Both in the band's middle row.
+    middle_row = ft - 1 - band // 2
+    right = max((x for x in inked_columns if x < fr - 1), default=fr)
+    left = right
+    while left - 1 in inked_columns or left - 2 in inked_columns:
+        left -= 1
+    print(f"band {band} ink {ink} close {(left + right) // 2} {middle_row} grip {fl + 30} {middle_row}")
+    return 0
 
 
 sys.exit({"buttons": buttons, "detail": detail, "titlebar": titlebar}[sys.argv[1]](sys.argv[2]))
