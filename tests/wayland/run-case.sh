@@ -371,7 +371,7 @@ case $name in
     start "$1" A box on weston.
     weston_box "$1"
     cp "$work/weston.png" "$PWD/wayland-weston-$1.png" 2>/dev/null
-    read -r _ band _ ink <"$work/titlebar"
+    read -r _ band _ ink _ <"$work/titlebar"
     [ "$band" -ge 12 ] && [ "$band" -le 80 ] || fail "a title bar $band rows high"
     [ "$ink" -ge 20 ] || fail "no caption in the title bar ($ink pixels of ink)"
     kill -9 "$compositor_pid"
