@@ -98,17 +98,24 @@ devices() {
   helper pointer "$pointer"
 }
 
-# find_box TOOL: waits for the tool's window in sway's tree, focused, and sets
-# WIN_* (its content), RECT_*, FLOATING, FOCUSED, OUTPUT, NAME.
+# find_box TOOL: waits for the tool's window in sway's tree, focused and
+# settled, and sets WIN_* (its content), RECT_*, FLOATING, FOCUSED, OUTPUT,
+# NAME. Settled: the same in the tree for three looks 0.1 s apart; on a
+# loaded machine sway has moved a new floating window by its title bar's
+# height after it was first there.
 find_box() {
-  local _
-  for _ in $(seq 400); do # 10 s
-    if eval "$(swaymsg -t get_tree 2>/dev/null | python3 "$here/lib/sway-tree.py" window "$1")" 2>/dev/null &&
-      [ "${FOCUSED:-0}" = 1 ]; then
-      return 0
+  local _ tree last= same=0
+  for _ in $(seq 100); do # 10 s
+    if tree=$(swaymsg -t get_tree 2>/dev/null | python3 "$here/lib/sway-tree.py" window "$1") && eval "$tree" &&
+      [ "${FOCUSED:-0}" = 1 ] && [ "$tree" = "$last" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 2 ] && return 0
+    else
+      same=0
     fi
+    last=$tree
     running || fail "the tool ended without a box in sway's tree (status and output: $(wait "$tool_pid"; echo $?) $(od -c "$work/out" | head -n 2))"
-    sleep 0.025
+    sleep 0.1
   done
   fail "no focused window of app_id $1 in sway's tree within 10 s"
 }
@@ -151,8 +158,16 @@ button_point() {
     # The pointer off the box, so that no face is the hovered one.
     send pointer "move 0 0 $LAYOUT_W $LAYOUT_H"
     sleep 0.1
-    grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" -t ppm "$work/buttons.ppm" || fail "grim"
-    python3 "$here/lib/picture.py" buttons "$work/buttons.ppm" >"$work/buttons" || fail "no default button in the box"
+    # Until two screenshots agree: a box still settling (a configure, a
+    # redraw) may move its buttons.
+    local _ last=
+    for _ in $(seq 20); do
+      grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" -t ppm "$work/buttons.ppm" || fail "grim"
+      python3 "$here/lib/picture.py" buttons "$work/buttons.ppm" >"$work/buttons" || fail "no default button in the box"
+      [ "$(cat "$work/buttons")" = "$last" ] && break
+      last=$(cat "$work/buttons")
+      sleep 0.1
+    done
   fi
   local role=default
   [ "$1" = no ] && role=other
