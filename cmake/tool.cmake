@@ -30,6 +30,10 @@ function(add_tool name)
     if(NOT SANITIZE)
       target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
     endif()
+    # Bound at start (BIND_NOW), not at each function's first call: once the
+    # display's connecting thread may be inside dlopen, no call of ours must
+    # go through the loader's resolver, which can wait on that loader's lock.
+    target_link_options(${name} PRIVATE -Wl,-z,now)
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endfunction()

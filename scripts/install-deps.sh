@@ -8,7 +8,7 @@ want=(cmake g++ clang libclang-rt-14-dev libgtest-dev git zip unzip dpkg-dev lin
       libx11-dev libxft-dev libfontconfig-dev libxkbcommon-dev libxtst-dev x11-xkb-utils libxrandr-dev libxinerama-dev
       x11-xserver-utils openbox xfwm4 dbus dbus-x11 libdbus-1-dev at-spi2-core python3-pyatspi
       libharfbuzz-dev libfribidi-dev fonts-noto-color-emoji fonts-lohit-deva
-      fonts-dejavu-core fonts-noto-cjk locales tmux
+      fonts-dejavu-core fonts-noto-cjk locales tmux xclip python3-xlib python3-dbus
       libwayland-dev wayland-protocols libpixman-1-dev libfreetype-dev
       sway weston grim wayland-utils)
 

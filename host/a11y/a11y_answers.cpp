@@ -445,6 +445,14 @@ void Emit(A11y &a11y, int node, const char *interface, const char *member, const
     lib::dbus_message_unref(signal);
 }
 
+// The window put on the screen or taken off it: what a reader knows of
+// it, as the states it reads say.
+void ShowingEvents(A11y &a11y, bool shown)
+{
+    Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "showing", shown ? 1 : 0);
+    Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "visible", shown ? 1 : 0);
+}
+
 void FocusEvents(A11y &a11y, int button, bool focused)
 {
     const int node = NodeFirstButton + button;
@@ -499,10 +507,11 @@ void A11yTell(A11y &a11y)
     const A11yNow was = a11y.now;
     const A11yNow is = a11y.shown;
     a11y.now = is;
+    if (was.mapped != is.mapped)
+        ShowingEvents(a11y, is.mapped);
     if (!is.mapped)
         return;
     if (!was.mapped) {
-        Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "showing", 1);
         Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Window", "Activate", "", 0);
         Emit(a11y, NodeWindow, "org.a11y.atspi.Event.Object", "StateChanged", "active", 1);
         FocusEvents(a11y, is.focus, true);

@@ -23,12 +23,16 @@
     F(dbus_connection_get_unix_fd)                                                                           \
     F(dbus_connection_get_is_connected)                                                                      \
     F(dbus_connection_has_messages_to_send)                                                                  \
+    F(dbus_connection_get_outgoing_size)                                                                     \
+    F(dbus_connection_set_max_received_size)                                                                 \
+    F(dbus_connection_set_max_message_size)                                                                  \
     F(dbus_connection_register_fallback)                                                                     \
     F(dbus_bus_register)                                                                                     \
     F(dbus_bus_get_unique_name)                                                                              \
     F(dbus_pending_call_set_notify)                                                                          \
     F(dbus_pending_call_steal_reply)                                                                         \
     F(dbus_pending_call_unref)                                                                               \
+    F(dbus_pending_call_cancel)                                                                              \
     F(dbus_message_new_method_call)                                                                          \
     F(dbus_message_new_method_return)                                                                        \
     F(dbus_message_new_error)                                                                                \

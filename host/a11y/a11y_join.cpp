@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "a11y_address.h"
 #include "a11y_answers.h"
 #include "a11y_state.h"
 
@@ -17,6 +18,15 @@ namespace {
 // A call on the connection thread may wait this long; the box does not wait
 // for that thread.
 const int CallMilliseconds = 2000;
+
+// What the box holds for a peer, either way, rather than grow without
+// bound: readers' calls and the box's answers are a few hundred bytes each.
+// A larger message ends the connection; past what is received and not yet
+// handled, libdbus reads no more until the box has handled it; a peer that
+// leaves more than the last of answers unread is dropped.
+const long MaxMessageBytes = 64 * 1024;
+const long MaxReceivedBytes = 1024 * 1024;
+const long MaxQueuedBytes = 4 * 1024 * 1024;
 
 DBusConnection *Open(const char *address)
 {
@@ -28,6 +38,8 @@ DBusConnection *Open(const char *address)
         return nullptr;
     // A bus that goes away must not end the box.
     lib::dbus_connection_set_exit_on_disconnect(connection, FALSE);
+    lib::dbus_connection_set_max_message_size(connection, MaxMessageBytes);
+    lib::dbus_connection_set_max_received_size(connection, MaxReceivedBytes);
     if (!lib::dbus_bus_register(connection, &error)) {
         lib::dbus_error_free(&error);
         lib::dbus_connection_close(connection);
@@ -116,8 +128,14 @@ DBusConnection *JoinIfOn(const std::string &session, const std::string &rootBus)
     if (!sessionBus)
         return nullptr;
     std::string address;
-    if (AssistiveTechnologyOn(sessionBus))
-        address = rootBus.empty() ? AskAddress(sessionBus) : rootBus;
+    if (AssistiveTechnologyOn(sessionBus)) {
+        // Any client of the display can set the root window's address: one
+        // that is not plainly a bus to connect to is not taken, and the
+        // session's launcher is asked as if there were none.
+        address = A11yBusAddressAccepted(rootBus) ? rootBus : AskAddress(sessionBus);
+        if (!A11yBusAddressAccepted(address))
+            address.clear();
+    }
     Drop(sessionBus);
     return address.empty() ? nullptr : Open(address.c_str());
 }
@@ -139,6 +157,7 @@ void OnEmbedded(DBusPendingCall *pending, void *data)
     A11y &a11y = *static_cast<A11y *>(data);
     DBusMessage *reply = lib::dbus_pending_call_steal_reply(pending);
     lib::dbus_pending_call_unref(pending);
+    a11y.embedding = nullptr;
     if (!reply)
         return;
     DBusMessageIter in, pair;
@@ -163,13 +182,27 @@ void StopBus(A11y &a11y)
 {
     if (!a11y.bus)
         return;
+    // Embed's call, when the registry never answered, holds the connection,
+    // which would then never be freed: it is given up first.
+    if (a11y.embedding) {
+        lib::dbus_pending_call_cancel(a11y.embedding);
+        lib::dbus_pending_call_unref(a11y.embedding);
+        a11y.embedding = nullptr;
+    }
     Drop(a11y.bus);
     a11y.bus = nullptr;
 }
 
+// Handles what the bus has brought; a peer that leaves its answers unread
+// past the bound is dropped, one answer at a time, and the box goes on
+// without readers.
 void DispatchAll(A11y &a11y)
 {
-    while (a11y.bus && lib::dbus_connection_dispatch(a11y.bus) == DBUS_DISPATCH_DATA_REMAINS) {
+    bool more = true;
+    while (a11y.bus && more) {
+        more = lib::dbus_connection_dispatch(a11y.bus) == DBUS_DISPATCH_DATA_REMAINS;
+        if (lib::dbus_connection_get_outgoing_size(a11y.bus) > MaxQueuedBytes)
+            StopBus(a11y);
     }
 }
 
@@ -190,12 +223,15 @@ void Joined(A11y &a11y, DBusConnection *bus)
         lib::dbus_message_iter_init_append(embed, &out);
         A11yAppendObject(a11y, &out, NodeApplication);
         DBusPendingCall *pending = nullptr;
-        if (lib::dbus_connection_send_with_reply(bus, embed, &pending, DBUS_TIMEOUT_USE_DEFAULT) && pending)
+        if (lib::dbus_connection_send_with_reply(bus, embed, &pending, DBUS_TIMEOUT_USE_DEFAULT) && pending) {
+            a11y.embedding = pending;
             lib::dbus_pending_call_set_notify(pending, OnEmbedded, &a11y, nullptr);
+        }
         lib::dbus_message_unref(embed);
     }
     DispatchAll(a11y);
-    A11yTell(a11y);
+    if (a11y.bus)
+        A11yTell(a11y);
 }
 
 } // namespace
@@ -208,8 +244,9 @@ bool A11yMayJoin()
     if (!session || !*session)
         return false;
     // An address that would have libdbus start a bus (dbus-launch) is no
-    // session bus that is there: the box starts nothing.
-    return std::strstr(session, "autolaunch:") == nullptr;
+    // session bus that is there, and one that runs a program as the
+    // connection is none either: the box starts nothing.
+    return SessionBusAddressAccepted(session);
 }
 
 A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere where, void *context)
@@ -235,6 +272,7 @@ A11y *A11yStart(const A11yView &view, const std::string &rootBus, A11yWhere wher
     a11y->context = context;
     a11y->joining = done[0];
     a11y->bus = nullptr;
+    a11y->embedding = nullptr;
     a11y->clicked = -1;
     return a11y;
 }
@@ -247,9 +285,15 @@ int A11yPollFds(A11y *a11y, pollfd *fds)
         fds[0] = {a11y->joining, POLLIN, 0};
         return 1;
     }
-    int fd = -1;
-    if (!a11y->bus || !lib::dbus_connection_get_unix_fd(a11y->bus, &fd))
+    if (!a11y->bus)
         return 0;
+    // A bus can go while the box writes to it, as it tells readers what
+    // changed, with nothing left to wait on: it is let go here.
+    int fd = -1;
+    if (!lib::dbus_connection_get_is_connected(a11y->bus) || !lib::dbus_connection_get_unix_fd(a11y->bus, &fd)) {
+        StopBus(*a11y);
+        return 0;
+    }
     const bool writing = lib::dbus_connection_has_messages_to_send(a11y->bus);
     fds[0] = {fd, short(POLLIN | (writing ? POLLOUT : 0)), 0};
     return 1;
@@ -273,7 +317,7 @@ int A11yDispatch(A11y *a11y, const pollfd *fds, int count)
     lib::dbus_connection_read_write(a11y->bus, 0);
     DispatchAll(*a11y);
     // A bus that has gone leaves the box as it would be without one.
-    if (!lib::dbus_connection_get_is_connected(a11y->bus))
+    if (a11y->bus && !lib::dbus_connection_get_is_connected(a11y->bus))
         StopBus(*a11y);
     const int clicked = a11y->clicked;
     a11y->clicked = -1;

@@ -16,6 +16,7 @@ struct A11y {
     void *context;
     int joining; // the connection thread's pipe, until it has written
     DBusConnection *bus;
+    DBusPendingCall *embedding; // Embed's call, until the registry answers
     std::string socketName, socketPath; // where the registry embedded the box
     int clicked;                        // the button pressed through the bus, or -1
 };

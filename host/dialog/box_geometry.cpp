@@ -91,8 +91,9 @@ void PlaceButtons(const BoxMetrics &m, int windowWidth, int windowHeight, BoxRec
     const int width = ButtonWidth(m);
     const int height = ButtonHeight(m);
     int x = (windowWidth - RowWidth(m)) / 2;
-    for (int i = 0; i < BoxButtonCount(m.buttons); ++i) {
-        buttons[i] = {x, windowHeight - Padding(m) - height, width, height};
+    const int count = BoxButtonCount(m.buttons);
+    for (int i = 0; i < count; ++i) {
+        buttons[m.mirrored ? count - 1 - i : i] = {x, windowHeight - Padding(m) - height, width, height};
         x += width + Gap(m);
     }
 }

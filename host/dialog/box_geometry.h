@@ -13,6 +13,7 @@ struct BoxMetrics {
     BoxButtons buttons;
     int labelWidths[2];  // of the button labels, in order
     BoxRect screen;      // where the box is centred and what it must fit
+    bool mirrored = false; // a right-to-left language's: the first button on the right
 };
 
 // The room LayoutText gets: the widest line and the most lines.
@@ -36,7 +37,9 @@ BoxTextRoom RoomForText(const BoxMetrics &metrics);
 // The box for a laid out text textWidth wide and lineCount lines high.
 BoxGeometry PlaceBox(const BoxMetrics &metrics, int textWidth, int lineCount);
 
-// The buttons in a window of the given size: a row centred at the bottom.
+// The buttons in a window of the given size: a row centred at the bottom, in
+// their order from the left, or from the right where the metrics are
+// mirrored, as Windows' and GTK's boxes mirror theirs.
 // PlaceBox uses it; so do the tests, on the window's real size.
 void PlaceButtons(const BoxMetrics &metrics, int windowWidth, int windowHeight, BoxRect buttons[2]);
 

@@ -39,9 +39,15 @@ KeyMeaning MeaningOfKey(const BoxKey &key, BoxButtons buttons, const BoxLabels &
         return {KeyMovesFocus, 1};
     case KeyFocusPrevious:
         return {KeyMovesFocus, -1};
+    case KeyFocusLeft:
+        return {KeyMovesFocus, labels.rightToLeft ? 1 : -1};
+    case KeyFocusRight:
+        return {KeyMovesFocus, labels.rightToLeft ? -1 : 1};
     case KeyEscape:
         // A question has no safe default to fall back on; a notice has.
         return question ? KeyMeaning{KeyDoesNothing, 0} : KeyMeaning{KeyPressesButton, 0};
+    case KeyCopy:
+        return {KeyCopiesBox, 0};
     case KeyCharacter:
         break;
     }

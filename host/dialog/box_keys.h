@@ -13,7 +13,10 @@ enum KeyKind {
     KeyPressFocused,  // Return, keypad Enter, Space
     KeyFocusNext,     // Tab, Right, Down
     KeyFocusPrevious, // Shift+Tab, Left, Up
+    KeyFocusLeft,     // Left, where a box tells it from Up: the row may be mirrored
+    KeyFocusRight,    // Right, likewise
     KeyEscape,
+    KeyCopy, // Ctrl+C, Ctrl+Insert
 };
 
 // The most keyboard groups (layouts) a key is read in.
@@ -26,7 +29,7 @@ struct BoxKey {
     int groupCount;
 };
 
-enum KeyEffect { KeyDoesNothing, KeyPressesFocused, KeyMovesFocus, KeyPressesButton };
+enum KeyEffect { KeyDoesNothing, KeyPressesFocused, KeyMovesFocus, KeyPressesButton, KeyCopiesBox };
 
 struct KeyMeaning {
     KeyEffect effect;
@@ -38,7 +41,9 @@ BoxKey CharacterKey(char32_t ch);
 
 // What the key does on a box with these buttons and labels:
 // - Return and Space press the focused button, Tab and the arrows move the
-//   focus, Escape presses OK on a notice and does nothing on a question;
+//   focus (Left and Right the way they point, on a mirrored row too), Escape presses OK on a notice and does nothing on a question;
+// - Ctrl+C and Ctrl+Insert copy the box, as Windows' box does, and answer
+//   nothing;
 // - the underlined character of a label, in either case, presses its button;
 // - else, on a question, the Latin letter engraved on the key answers as in
 //   English: Y Yes, N No. That letter is what it types when it types a Latin

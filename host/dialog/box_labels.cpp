@@ -40,7 +40,24 @@ const Words words[] = {
     {"zh", "是(&Y)", "否(&N)", "确定"},
     {"ja", "はい(&Y)", "いいえ(&N)", "OK"},
     {"ko", "예(&Y)", "아니요(&N)", "확인"},
+    // Written right to left, with no mnemonic: the Latin Y and N answer, as
+    // on any layout without words of its own, and no underline has to find
+    // its letter in a joined, reordered word.
+    {"he", "כן", "לא", "אישור"},
+    {"ar", "نعم", "لا", "موافق"},
+    {"fa", "بله", "خیر", "تأیید"},
 };
+
+// The languages above written right to left.
+const char *const rightToLeftLanguages[] = {"he", "ar", "fa"};
+
+bool RightToLeft(const Words &w)
+{
+    for (const char *language : rightToLeftLanguages)
+        if (std::strcmp(w.locale, language) == 0)
+            return true;
+    return false;
+}
 
 const Words *WordsFor(const std::string &locale)
 {
@@ -89,8 +106,20 @@ BoxLabels LabelsFor(const std::string &locale, BoxButtons buttons)
 {
     const Words &w = *WordsFor(locale);
     if (buttons == ButtonsYesNo)
-        return {2, {ParseLabel(w.yes), ParseLabel(w.no)}};
-    return {1, {ParseLabel(w.ok), {U"", -1}}};
+        return {2, {ParseLabel(w.yes), ParseLabel(w.no)}, RightToLeft(w)};
+    return {1, {ParseLabel(w.ok), {U"", -1}}, RightToLeft(w)};
+}
+
+bool RightToLeftLabel(const BoxLabel &label)
+{
+    for (const char32_t ch : label.text) {
+        if ((ch >= 0x0590 && ch <= 0x08ff) || (ch >= 0xfb1d && ch <= 0xfdff) || (ch >= 0xfe70 && ch <= 0xfefc))
+            return true;
+        if ((ch >= U'A' && ch <= U'Z') || (ch >= U'a' && ch <= U'z') || (ch >= 0x00c0 && ch <= 0x058f) ||
+            (ch >= 0x0900 && ch <= 0xfb1c))
+            return false;
+    }
+    return false;
 }
 
 BoxLabels LabelsFromEnvironment(BoxButtons buttons)

@@ -16,6 +16,7 @@ struct BoxLabel {
 struct BoxLabels {
     int count;
     BoxLabel labels[2]; // in the order of the buttons
+    bool rightToLeft = false; // a language written right to left: the buttons' row is mirrored
 };
 
 // The locale that names the messages language: the first of LC_ALL,
@@ -27,6 +28,10 @@ std::string MessagesLocale(const char *lcAll, const char *lcMessages, const char
 // "zh_TW" or "pt"; English for "C", "POSIX", "" and any language without
 // words of its own here.
 BoxLabels LabelsFor(const std::string &locale, BoxButtons buttons);
+
+// Whether a label is written right to left: its first character of a strong
+// direction is Hebrew or Arabic. It is then shaped and ordered as the text is.
+bool RightToLeftLabel(const BoxLabel &label);
 
 // The labels for the locale of this process's environment: the one choice
 // every box and the tests' probe make.

@@ -15,7 +15,23 @@ const Rgb colours[LookColourCount] = {
     {0xd0, 0xd0, 0xd0}, {0x80, 0x80, 0x80},
 };
 
+// Dark greys, the accent a lighter blue with dark ink: the light look's
+// contrasts turned over.
+const Rgb darkColours[LookColourCount] = {
+    {0x2b, 0x2b, 0x2b}, {0xe8, 0xe8, 0xe8}, {0xe0, 0xe0, 0xe0}, {0x8a, 0xb4, 0xf8}, {0xa8, 0xc8, 0xfa},
+    {0x6a, 0x9f, 0xf2}, {0xa8, 0xc8, 0xfa}, {0x1a, 0x1a, 0x1a}, {0x3a, 0x3a, 0x3a}, {0x4a, 0x4a, 0x4a},
+    {0x5c, 0x5c, 0x5c}, {0x9a, 0x9a, 0x9a},
+};
+
 const Rgb white = {0xff, 0xff, 0xff};
+
+bool Named(const char *value, const char *name)
+{
+    for (; *value && *name; ++value, ++name)
+        if ((*value >= 'A' && *value <= 'Z' ? *value - 'A' + 'a' : *value) != *name)
+            return false;
+    return *value == '\0' && *name == '\0';
+}
 
 double Linear(unsigned char channel)
 {
@@ -30,9 +46,18 @@ double Luminance(const Rgb &c)
 
 } // namespace
 
-Rgb RgbOf(LookColour colour)
+Rgb RgbOf(LookColour colour, LookScheme scheme)
 {
-    return colours[colour];
+    return scheme == SchemeDark ? darkColours[colour] : colours[colour];
+}
+
+LookScheme SchemeOf(const char *resource, long portalValue)
+{
+    if (resource && Named(resource, "dark"))
+        return SchemeDark;
+    if (resource && Named(resource, "light"))
+        return SchemeLight;
+    return portalValue == 1 ? SchemeDark : SchemeLight;
 }
 
 ButtonLook LookOfButton(const ButtonState &s)

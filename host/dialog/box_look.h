@@ -28,7 +28,17 @@ enum LookColour {
     LookColourCount
 };
 
-Rgb RgbOf(LookColour colour);
+// The two looks: light, and dark for a desktop that prefers it, each with
+// the same contrasts.
+enum LookScheme { SchemeLight, SchemeDark };
+
+Rgb RgbOf(LookColour colour, LookScheme scheme = SchemeLight);
+
+// The look the user asked for: the X resource (colorScheme "dark" or
+// "light", any case; null where unset) first, for it names this tool; then
+// the desktop's preference as its portal gives it (1 dark, 2 light, 0 or
+// any other none, -1 where no portal answered); light when neither says.
+LookScheme SchemeOf(const char *resource, long portalValue);
 
 struct ButtonState {
     bool isDefault; // the accent marks it

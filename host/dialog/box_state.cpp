@@ -25,6 +25,7 @@ BoxAnswer FollowKey(BoxState &state, const KeyMeaning &meaning)
     case KeyPressesButton:
         return AnswerOfButton(state, meaning.value);
     case KeyDoesNothing:
+    case KeyCopiesBox: // the box copies itself; copying is no answer
         break;
     }
     return AnswerNone;

@@ -106,19 +106,3 @@ bool PrefersColourGlyph(char32_t ch)
     return ch >= U'\u2190' && lib::hb_unicode_general_category(lib::hb_unicode_funcs_get_default(), ch) ==
                                   HB_UNICODE_GENERAL_CATEGORY_OTHER_SYMBOL;
 }
-
-bool JoinsPrevious(char32_t ch)
-{
-    switch (lib::hb_unicode_general_category(lib::hb_unicode_funcs_get_default(), ch)) {
-    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
-        return true;
-    default:
-        break;
-    }
-    // The joiners are format characters and the skin tones modifier
-    // symbols, categories shared with characters that stand alone; the
-    // variation selectors are marks already.
-    return ch == U'\u200C' || ch == U'\u200D' || (ch >= 0x1F3FB && ch <= 0x1F3FF);
-}

@@ -41,8 +41,3 @@ std::vector<TextRun> VisualRuns(const BidiParagraph &paragraph, const char32_t *
 // Below them are ©, ® and ™, which read as text; a colour font has nothing
 // else of that category that a text font draws better.
 bool PrefersColourGlyph(char32_t ch);
-
-// Whether a character belongs to the one before it in drawing: a mark, a
-// joiner, a variation selector or an emoji skin tone, which the font of that
-// character must draw for the two to combine.
-bool JoinsPrevious(char32_t ch);

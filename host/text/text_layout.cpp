@@ -1,5 +1,7 @@
 #include "text_layout.h"
 
+#include <algorithm>
+
 namespace {
 
 const int TabColumns = 8;
@@ -14,8 +16,26 @@ std::size_t MeasuredPerLine(int maxWidth)
     return 4 * (std::size_t(maxWidth > 0 ? maxWidth : 0) + 1);
 }
 
+// Where the cluster at text[at] ends: one character without clusters, and
+// never nothing.
+std::size_t ClusterAfter(const std::u32string &text, std::size_t at, ClusterEndAt clusters)
+{
+    const std::size_t end = clusters ? clusters(text.data(), text.size(), at) : at + 1;
+    return end > at ? end : at + 1;
+}
+
+// The width of text[at, end) with the pen at x.
+int ClusterWidth(const std::u32string &text, std::size_t at, std::size_t end, int x, MeasureChar width,
+                 void *context)
+{
+    int w = 0;
+    for (std::size_t i = at; i < end; ++i)
+        w += width(text, i, x + w, context);
+    return w;
+}
+
 TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLines, MeasureChar width,
-                    void *context)
+                    void *context, ClusterEndAt clusters)
 {
     TextLayout layout = {{}, 0, false};
     if (maxLines == 0)
@@ -45,7 +65,7 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
         bool wrapped = false;
         while (i < n && text[i] != U'\n') {
             const char32_t ch = text[i];
-            if (measured == limit && !IsBreakBlank(ch)) {
+            if (measured >= limit && !IsBreakBlank(ch)) {
                 // Nothing more can show on this line: it ends here.
                 wrapped = true;
                 break;
@@ -55,7 +75,7 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
                     breakAt = i;
                     breakX = wordEndX;
                 }
-                if (measured == limit) {
+                if (measured >= limit) {
                     // Blanks at the end of a full line are dropped anyway.
                     while (i < n && IsBreakBlank(text[i]))
                         ++i;
@@ -68,14 +88,16 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
                 ++i;
                 continue;
             }
-            ++measured;
-            const int w = width(text, i, x, context);
+            // A cluster goes on the line whole or not at all.
+            const std::size_t end = ClusterAfter(text, i, clusters);
+            measured += end - i;
+            const int w = ClusterWidth(text, i, end, x, width, context);
             if (x + w > maxWidth && i > begin) {
                 wrapped = true;
                 break;
             }
             x += w;
-            ++i;
+            i = end;
             wordEnd = i;
             wordEndX = x;
         }
@@ -104,18 +126,21 @@ TextLayout WrapText(const std::u32string &text, int maxWidth, std::size_t maxLin
 // The last line of a clipped layout, shortened so that an ellipsis
 // ellipsisWidth wide still fits within maxWidth after it.
 TextLine MakeRoomForEllipsis(const std::u32string &text, TextLine line, int maxWidth, int ellipsisWidth,
-                             MeasureChar width, void *context)
+                             MeasureChar width, void *context, ClusterEndAt clusters)
 {
     TextLine out = {line.begin, line.begin, 0};
     int x = 0;
-    for (std::size_t i = line.begin; i < line.end; ++i) {
-        x += width(text, i, x, context);
+    std::size_t i = line.begin;
+    while (i < line.end) {
+        const std::size_t end = std::min(ClusterAfter(text, i, clusters), line.end);
+        x += ClusterWidth(text, i, end, x, width, context);
         if (x + ellipsisWidth > maxWidth)
             break;
         if (!IsBreakBlank(text[i])) {
-            out.end = i + 1;
+            out.end = end;
             out.width = x;
         }
+        i = end;
     }
     return out;
 }
@@ -174,12 +199,13 @@ std::u32string PrepareText(const std::u32string &text, char32_t controlShownAs, 
     return out;
 }
 
-TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, MeasureChar measure, void *context)
+TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, MeasureChar measure, void *context,
+                      ClusterEndAt clusters)
 {
-    TextLayout layout = WrapText(text, limits.maxWidth, limits.maxLines, measure, context);
+    TextLayout layout = WrapText(text, limits.maxWidth, limits.maxLines, measure, context, clusters);
     if (layout.clipped) {
         TextLine &last = layout.lines.back();
-        last = MakeRoomForEllipsis(text, last, limits.maxWidth, limits.ellipsisWidth, measure, context);
+        last = MakeRoomForEllipsis(text, last, limits.maxWidth, limits.ellipsisWidth, measure, context, clusters);
         // The line just shortened may have been the widest.
         layout.width = last.width + limits.ellipsisWidth;
         for (const TextLine &line : layout.lines) {

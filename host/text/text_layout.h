@@ -53,13 +53,21 @@ struct TextLimits {
     int ellipsisWidth;    // of what marks a clipped text
 };
 
+// Where the cluster that starts at text[at] ends: characters that a line is
+// never cut between (grapheme clusters, grapheme_clusters.h, for a box that
+// draws them whole).
+typedef std::size_t (*ClusterEndAt)(const char32_t *text, std::size_t length, std::size_t at);
+
 // Breaks prepared text into lines at most maxWidth wide: at each "\n", and
 // else at the last blank (a space or a kept tab) that fits (the blanks there are dropped) or, for a
 // word wider than the line, inside the word. A character wider than maxWidth
 // gets a line of its own. Stops after maxLines lines, so that the cost is
 // bounded by what the box can show and not by the length of the text; then
 // the last line is shortened so that the ellipsis still fits after it.
-TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, MeasureChar measure, void *context);
+// Lines are cut only between clusters, each character its own cluster
+// without clusters.
+TextLayout LayoutText(const std::u32string &text, const TextLimits &limits, MeasureChar measure, void *context,
+                      ClusterEndAt clusters = nullptr);
 
 // C0 controls, DEL and C1 controls: never shown as they are, on either box.
 bool IsControl(char32_t ch);

@@ -5,26 +5,18 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "box_labels.h"
 #include "box_state.h"
 #include "ending_signals.h"
-#include "narrow_text.h"
-#include "text_layout.h"
 #include "tty_buttons.h"
-#include "tty_charset.h"
 #include "tty_keys.h"
 
 namespace {
@@ -75,48 +67,6 @@ bool Wait(Session &s, short events, const timespec *timeout)
     return ready > 0 && (terminal.revents & (events | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The terminal by its own name: /dev/tty is one node for every terminal, so a
-// lock on it would hold up boxes on all the others too. -1 when the name
-// cannot be found.
-int OpenOwnName(int tty)
-{
-    unsigned int device = 0;
-    if (ioctl(tty, TIOCGDEV, &device) != 0)
-        return -1;
-    const unsigned int major = ::major(device), minor = ::minor(device);
-    char names[3][64];
-    int count = 0;
-    if (major >= 136 && major <= 143)
-        std::snprintf(names[count++], sizeof names[0], "/dev/pts/%u", (major - 136) * 256 + minor);
-    std::snprintf(names[count++], sizeof names[0], "/dev/char/%u:%u", major, minor);
-    if (major == 4 && minor < 64)
-        std::snprintf(names[count++], sizeof names[0], "/dev/tty%u", minor);
-    for (int i = 0; i < count; ++i) {
-        struct stat node;
-        if (stat(names[i], &node) != 0 || !S_ISCHR(node.st_mode) || node.st_rdev != device)
-            continue;
-        const int fd = open(names[i], O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (fd >= 0)
-            return fd;
-    }
-    return -1;
-}
-
-// The controlling terminal, never standard input or output: the answer goes
-// to standard output, and either may be a pipe or a file. Non-blocking, so
-// that every wait is a ppoll that a signal can end.
-int OpenTerminal()
-{
-    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (tty < 0)
-        return -1;
-    const int own = OpenOwnName(tty);
-    if (own < 0)
-        return tty;
-    close(tty);
-    return own;
-}
-
 // One box at a time on a terminal: a second one waits until the first has
 // answered and put the modes back, so that it saves the terminal's own modes
 // and not the first one's raw ones. False when an ending signal came first.
@@ -150,37 +100,19 @@ void AppendLines(std::string &screen, const std::vector<std::string> &lines)
     }
 }
 
-// What goes above the button line, in the terminal's charset and wrapped to
-// its width. The program runs in the "C" locale; the user's tells the
-// terminal's charset, what stands in for a character it lacks and the
-// columns each takes. Another thread may be at work (the X box's, still
-// connecting to a late display), so the user's locale is made this thread's
-// alone, never the process's.
-std::string Compose(int fd, const char *caption, const char *text)
+// What goes above the button line, wrapped to the terminal's width: only
+// laid out here, from what was converted and measured before any other
+// thread ran (tty_question.h).
+std::string Compose(int fd, TerminalQuestion &question)
 {
-    // From LC_ALL, LC_CTYPE or LANG, as setlocale would take it; one that is
-    // not installed leaves "C", as it would there.
-    locale_t terminal = newlocale(LC_CTYPE_MASK, "", locale_t(0));
-    if (terminal == locale_t(0))
-        terminal = newlocale(LC_CTYPE_MASK, "C", locale_t(0));
-    // nl_langinfo, iconv's transliteration and wcwidth read it from here on.
-    // Without either (no memory), the thread keeps its own: the program's "C".
-    const locale_t previous = uselocale(terminal);
-    TerminalCharset charset = OpenTerminalCharset(nl_langinfo(CODESET));
     const int columns = Columns(fd);
     std::string screen;
-    // A control character shows as "?": the terminal must not obey it, and
-    // the reader sees that one was there.
-    AppendLines(screen, TerminalLines(PrepareText(NarrowToText(caption), U'?'), columns, charset));
+    AppendLines(screen, TerminalLines(question.caption, columns, question.charset));
     screen += "\r\n";
-    if (*text) {
-        AppendLines(screen, TerminalLines(PrepareText(NarrowToText(text), U'?'), columns, charset));
+    if (!question.text.empty()) {
+        AppendLines(screen, TerminalLines(question.text, columns, question.charset));
         screen += "\r\n";
     }
-    CloseTerminalCharset(charset);
-    uselocale(previous);
-    if (terminal != locale_t(0))
-        freelocale(terminal);
     return screen;
 }
 
@@ -375,10 +307,11 @@ void FinishLine(Session &s)
 
 } // namespace
 
-BoxAnswer ShowTerminalBox(const char *caption, const char *text, BoxButtons buttons)
+BoxAnswer ShowTerminalBox(TerminalQuestion &question, BoxButtons buttons)
 {
     Session s = {};
-    s.fd = OpenTerminal();
+    s.fd = question.fd;
+    question.fd = -1;
     if (s.fd < 0)
         return AnswerNone;
     s.waiting = *EndingSignalsOpen();
@@ -387,7 +320,7 @@ BoxAnswer ShowTerminalBox(const char *caption, const char *text, BoxButtons butt
     CatchSuspend(s);
     BoxAnswer answer = AnswerNone;
     if (TakeTerminal(s) && tcgetattr(s.fd, &s.cooked) == 0) {
-        s.screen = Compose(s.fd, caption, text);
+        s.screen = Compose(s.fd, question);
         s.raw = RawMode(s.cooked);
         if (!EndingSignalCame() && tcsetattr(s.fd, TCSANOW, &s.raw) == 0) {
             // Keys typed before the question was shown do not answer it.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "box.h"
+#include "tty_question.h"
 
-// Shows the box on the controlling terminal and blocks until it is answered.
-// AnswerNone when there is no terminal, or the question ended without a choice.
-BoxAnswer ShowTerminalBox(const char *caption, const char *text, BoxButtons buttons);
+// Shows the prepared question on its terminal and blocks until it is
+// answered; the terminal is closed then. AnswerNone when there is no
+// terminal, or the question ended without a choice.
+BoxAnswer ShowTerminalBox(TerminalQuestion &question, BoxButtons buttons);

@@ -119,6 +119,12 @@ void CloseTerminalCharset(TerminalCharset &charset)
     charset.converter = NoConverter;
 }
 
+void MeasureTerminalChars(const std::u32string &text, TerminalCharset &charset)
+{
+    for (const char32_t ch : text)
+        Known(charset, ch);
+}
+
 std::vector<std::string> TerminalLines(const std::u32string &text, int columns, TerminalCharset &charset)
 {
     // Scrolled, not clipped: the terminal keeps what goes off its top.

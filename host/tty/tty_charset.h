@@ -35,8 +35,14 @@ TerminalChar ToTerminalChar(char32_t ch, const TerminalCharset &charset);
 
 // The converter to codeset, a charset as nl_langinfo(CODESET) names it, and
 // whether it has 8-bit controls; the converter transliterates what it can.
+// Closed, it keeps what it has made: a character met later than that is
+// taken as ASCII or "?", with no converter and in the caller's locale.
 TerminalCharset OpenTerminalCharset(const char *codeset);
 void CloseTerminalCharset(TerminalCharset &charset);
+
+// Every character of text made and measured now, in the calling thread's
+// locale, so that TerminalLines needs neither the converter nor the locale.
+void MeasureTerminalChars(const std::u32string &text, TerminalCharset &charset);
 
 // The text, prepared, wrapped to columns: one string of terminal bytes a line.
 std::vector<std::string> TerminalLines(const std::u32string &text, int columns, TerminalCharset &charset);

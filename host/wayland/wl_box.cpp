@@ -16,11 +16,13 @@
 #include "box_look.h"
 #include "box_state.h"
 #include "ending_signals.h"
+#include "grapheme_clusters.h"
 #include "narrow_text.h"
 #include "text_layout.h"
 #include "unseen_text.h"
 #include "wl_buffers.h"
 #include "wl_connect.h"
+#include "wl_copy.h"
 #include "wl_draw.h"
 #include "wl_fonts.h"
 #include "wl_frame.h"
@@ -70,6 +72,7 @@ struct Box {
     std::string token; // XDG_ACTIVATION_TOKEN, given up for the box
     WlKeyboard keyboard;
     WlPointer pointer;
+    WlCopy copy;    // the clipboard
     bool a11yAsked; // whether joining the screen readers' bus was tried
     A11y *a11y;     // the box on the accessibility bus, or null
 };
@@ -127,7 +130,7 @@ bool LayOut(Box &box)
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
-    box.layout = LayoutText(box.text, limits, WlMeasureShaped, &box.shaper);
+    box.layout = LayoutText(box.text, limits, WlMeasureShaped, &box.shaper, ClusterEnd);
     box.natural = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
     return true;
 }
@@ -266,6 +269,7 @@ bool FollowScale(Box &box)
     if (scale == box.scale)
         return true;
     box.scale = scale;
+    box.pointer.scale = scale;
     if (!LayOut(box))
         return false;
     Place(box);
@@ -383,7 +387,11 @@ BoxAnswer FollowKeys(Box &box)
     BoxAnswer answer = AnswerNone;
     for (int i = 0; i < box.keyboard.count && answer == AnswerNone; ++i) {
         const int focus = box.state.focus;
-        answer = FollowKey(box.state, MeaningOfKey(box.keyboard.presses[i], box.state.buttons, box.labels));
+        const KeyMeaning meaning = MeaningOfKey(box.keyboard.presses[i], box.state.buttons, box.labels);
+        if (meaning.effect == KeyCopiesBox)
+            CopyToClipboard(box.copy, box.g->dataDevices, box.keyboard.serials[i], box.caption.c_str(), box.text,
+                            box.labels);
+        answer = FollowKey(box.state, meaning);
         if (box.state.focus != focus)
             box.dirty = true;
     }
@@ -399,6 +407,7 @@ BoxAnswer FollowEvents(Box &box)
         g.seatChanged = false;
         FollowKeyboard(box.keyboard, g.seat, g.seatCapabilities & WL_SEAT_CAPABILITY_KEYBOARD);
         FollowPointer(box.pointer, g.seat, g.seatCapabilities & WL_SEAT_CAPABILITY_POINTER);
+        StartCopy(box.copy, g.dataDevices, g.seat);
     }
     const BoxAnswer key = FollowKeys(box);
     if (key != AnswerNone)
@@ -481,6 +490,8 @@ bool MakeSurface(Box &box)
         return false;
     wl_surface_add_listener(box.surface, &surfaceListener, &box);
     box.pointer.surface = box.surface;
+    box.pointer.compositor = g.compositor;
+    box.pointer.shm = g.shm;
     box.shellSurface = xdg_wm_base_get_xdg_surface(g.shell, box.surface);
     if (box.shellSurface == nullptr)
         return false;
@@ -512,9 +523,12 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
 {
     box.scale = 1;
     box.attachedScale = 1;
+    box.pointer.scale = 1;
     box.rawText = text;
     box.state = StartState(buttons);
     box.labels = LabelsFromEnvironment(buttons);
+    // No X resources here: the desktop's portal alone chooses the look.
+    WlUseScheme(SchemeOf(nullptr, box.g->portalScheme));
     box.caption = NarrowToUtf8(caption);
     box.captionText = PrepareText(NarrowToText(caption), 0);
     if (!LayOut(box) || !MakeSurface(box))
@@ -525,9 +539,11 @@ BoxAnswer RunBox(Box &box, const char *caption, const char *text, BoxButtons but
 void CloseBox(Box &box)
 {
     A11yStop(box.a11y);
+    StopCopy(box.copy);
     ReleaseKeyboard(box.keyboard);
     FreeKeymap(box.keyboard.keys);
     ReleasePointer(box.pointer);
+    FreeCursor(box.pointer);
     FreeBuffers(box.buffers);
     if (box.decoration)
         zxdg_toplevel_decoration_v1_destroy(box.decoration);
@@ -565,8 +581,12 @@ bool ShowWaylandBox(const char *caption, const char *text, BoxButtons buttons, B
     // An answer is owed now: an ending signal waits until it is written.
     if (answer != AnswerNone)
         EndAtOnce(false);
-    // Nothing on the way out waits for the compositor: the requests that
-    // destroy are only queued, and the connection's end closes its socket.
+    // The events read but not dispatched may have brought new objects (a
+    // data offer with the answering key), which only their listener lets
+    // go: dispatched now, which waits for nothing. Nothing on the way out
+    // waits for the compositor: the requests that destroy are only queued,
+    // and the connection's end closes its socket.
+    lib::wl_display_dispatch_pending(globals->display);
     CloseBox(box);
     DisconnectGlobals(*globals);
     EndAtOnce(false);

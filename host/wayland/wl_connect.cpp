@@ -18,6 +18,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "desktop_portal.h"
 #include "ending_signals.h"
 #include "thread_left_behind.h"
 #include "wl_libraries.h"
@@ -122,6 +123,8 @@ void OnGlobal(void *, wl_registry *registry, uint32_t name, const char *interfac
                                                          version, 1);
     } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && !g.activation) {
         g.activation = Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+    } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 && !g.dataDevices) {
+        g.dataDevices = Bind<wl_data_device_manager>(registry, name, &wl_data_device_manager_interface, version, 3);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && g.outputCount < MaxOutputs) {
         WaylandOutput &output = g.outputs[g.outputCount++];
         output = {Bind<wl_output>(registry, name, &wl_output_interface, version, 2), name, 1, 0, 0};
@@ -172,6 +175,8 @@ bool ConnectAndBind()
         DisconnectGlobals(globals);
         return false;
     }
+    // Asked here as the X box asks it, under the same limit.
+    globals.portalScheme = AskPortalColorScheme();
     return true;
 }
 
@@ -228,6 +233,8 @@ void DisconnectGlobals(WaylandGlobals &g)
         wl_output_destroy(g.outputs[i].output);
     if (g.activation)
         xdg_activation_v1_destroy(g.activation);
+    if (g.dataDevices)
+        wl_data_device_manager_destroy(g.dataDevices);
     if (g.decorations)
         zxdg_decoration_manager_v1_destroy(g.decorations);
     if (g.seat)

@@ -29,6 +29,8 @@ struct WaylandGlobals {
     WaylandOutput outputs[MaxOutputs];
     int outputCount;
     bool outputsChanged; // an output came, went or changed its scale
+    wl_data_device_manager *dataDevices; // for the clipboard; null where none is offered
+    long portalScheme; // the desktop's colour scheme (desktop_portal.h), -1 for none
 };
 
 // The globals of the compositor named by WAYLAND_DISPLAY (wayland-0 when

@@ -6,9 +6,11 @@
 
 namespace {
 
+LookScheme scheme = SchemeLight;
+
 pixman_color_t PixmanColour(LookColour colour)
 {
-    const Rgb rgb = RgbOf(colour);
+    const Rgb rgb = RgbOf(colour, scheme);
     return {uint16_t(rgb.r * 257), uint16_t(rgb.g * 257), uint16_t(rgb.b * 257), 0xffff};
 }
 
@@ -37,6 +39,11 @@ void PaintRounded(pixman_image_t *canvas, LookColour colour, const BoxRect &plac
 }
 
 } // namespace
+
+void WlUseScheme(LookScheme chosen)
+{
+    scheme = chosen;
+}
 
 void WlFill(pixman_image_t *canvas, LookColour colour, const BoxRect &place)
 {

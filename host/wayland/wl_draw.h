@@ -14,6 +14,9 @@
 // (box_look.h), and glyphs as FreeType renders them, colour ones scaled to
 // the box's size.
 
+// The look everything is painted in from here on: light at first.
+void WlUseScheme(LookScheme scheme);
+
 void WlFill(pixman_image_t *canvas, LookColour colour, const BoxRect &place);
 
 // A button's face, edge and, when focused, the ring around it, as the X box

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "grapheme_clusters.h"
 #include "text_runs.h"
 
 namespace {
@@ -62,7 +63,11 @@ bool OpenFace(WlFonts &fonts, FcPattern *pattern, WlFont &font)
     return true;
 }
 
-int FindFallback(WlFonts &fonts, char32_t ch, bool colourOnly)
+// The index in fonts of the first font of the sorted list that has every
+// visible one of chars[0, count) (and is a colour font, when colourOnly),
+// opened on first use; -1 when none has them. As the X box searches
+// (x11_fonts.cpp).
+int FindFallback(WlFonts &fonts, const char32_t *chars, std::size_t count, bool colourOnly)
 {
     if (fonts.sorted == nullptr) {
         // Only now: sorting every installed font costs more than the rest of
@@ -75,8 +80,12 @@ int FindFallback(WlFonts &fonts, char32_t ch, bool colourOnly)
     }
     for (std::size_t i = 0; i < std::size_t(fonts.sorted->nfont); ++i) {
         FcCharSet *coverage = nullptr;
-        if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch ||
-            !FcCharSetHasChar(coverage, ch))
+        if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch)
+            continue;
+        bool all = true;
+        for (std::size_t k = 0; k < count && all; ++k)
+            all = IsInvisibleMember(chars[k]) || FcCharSetHasChar(coverage, chars[k]);
+        if (!all)
             continue;
         FcBool isColour = FcFalse;
         const bool colour =
@@ -195,11 +204,11 @@ WlGlyph WlGlyphFor(WlFonts &fonts, char32_t ch)
     int font = 0;
     // An emoji comes from a colour font when there is one, even where the
     // primary font has a plain glyph for it.
-    const int colour = PrefersColourGlyph(ch) ? FindFallback(fonts, ch, true) : -1;
+    const int colour = PrefersColourGlyph(ch) ? FindFallback(fonts, &ch, 1, true) : -1;
     if (colour >= 0) {
         font = colour;
     } else if (!WlCharExists(fonts, 0, ch)) {
-        const int fallback = FindFallback(fonts, ch, false);
+        const int fallback = FindFallback(fonts, &ch, 1, false);
         if (fallback >= 0)
             font = fallback;
     }
@@ -207,6 +216,23 @@ WlGlyph WlGlyphFor(WlFonts &fonts, char32_t ch)
     const WlGlyph glyph = {font, Pixels(WlGlyphAdvance26(fonts, font, index))};
     fonts.glyphs.emplace(ch, glyph);
     return glyph;
+}
+
+int WlFontFor(WlFonts &fonts, char32_t ch, bool emoji)
+{
+    const int font = WlGlyphFor(fonts, ch).font;
+    // Pictographs come from the colour font already: only a digit of a
+    // keycap and the like look further.
+    if (!emoji || fonts.fonts[std::size_t(font)].colour)
+        return font;
+    const int colour = FindFallback(fonts, &ch, 1, true);
+    return colour >= 0 ? colour : font;
+}
+
+int WlFontForAll(WlFonts &fonts, const char32_t *cluster, std::size_t length, bool emoji)
+{
+    const int colour = emoji ? FindFallback(fonts, cluster, length, true) : -1;
+    return colour >= 0 ? colour : FindFallback(fonts, cluster, length, false);
 }
 
 const WlGlyphImage &WlRenderGlyph(WlFonts &fonts, int font, unsigned index)

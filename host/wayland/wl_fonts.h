@@ -53,6 +53,13 @@ WlGlyph WlGlyphFor(WlFonts &fonts, char32_t ch);
 // Whether fonts[font] has a glyph for ch.
 bool WlCharExists(const WlFonts &fonts, int font, char32_t ch);
 
+// The choice per grapheme cluster (grapheme_clusters.h) asks these, as the
+// X box's does: the font of ch alone, a colour one first when emoji; a font
+// of the fallback list with every visible member of cluster, a colour one
+// first when emoji, or -1. WlCharExists says whether a font has ch.
+int WlFontFor(WlFonts &fonts, char32_t ch, bool emoji);
+int WlFontForAll(WlFonts &fonts, const char32_t *cluster, std::size_t length, bool emoji);
+
 // The advance of glyph index of fonts[font] in 1/64 pixel, at the box's size.
 long WlGlyphAdvance26(WlFonts &fonts, int font, unsigned index);
 

@@ -65,8 +65,10 @@ BoxKey ReadWlKey(const WlKeymap &keys, uint32_t key)
         const int n = lib::xkb_keymap_key_get_syms_by_level(keys.keymap, code, layout, 0, &syms);
         groups[count++] = n > 0 ? syms[0] : XKB_KEY_NoSymbol;
     }
+    const bool control =
+        lib::xkb_state_mod_name_is_active(keys.state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
     // Keysyms are the same numbers on X and under xkbcommon.
-    return KeyFromKeysyms(typed, shift, groups, count);
+    return KeyFromKeysyms(typed, shift, groups, count, control);
 }
 
 void FreeKeymap(WlKeymap &keys)
@@ -102,11 +104,12 @@ void OnLeave(void *, wl_keyboard *, uint32_t, wl_surface *)
 {
 }
 
-void OnKey(void *data, wl_keyboard *, uint32_t, uint32_t, uint32_t key, uint32_t state)
+void OnKey(void *data, wl_keyboard *, uint32_t serial, uint32_t, uint32_t key, uint32_t state)
 {
     WlKeyboard &k = *static_cast<WlKeyboard *>(data);
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED || k.count == MaxKeyPresses)
         return;
+    k.serials[k.count] = serial;
     k.presses[k.count++] = ReadWlKey(k.keys, key);
 }
 

@@ -43,6 +43,7 @@ struct WlKeyboard {
     wl_keyboard *keyboard;
     WlKeymap keys;
     BoxKey presses[MaxKeyPresses];
+    uint32_t serials[MaxKeyPresses]; // of each press, for the clipboard
     int count;
 };
 

@@ -3,6 +3,7 @@
 namespace lib {
 WAYLAND_CLIENT_FUNCTIONS(LOADED_DEFINE)
 XKBCOMMON_KEYMAP_FUNCTIONS(LOADED_DEFINE)
+WAYLAND_CURSOR_FUNCTIONS(LOADED_DEFINE)
 } // namespace lib
 
 namespace {
@@ -10,6 +11,12 @@ namespace {
 bool LoadClient()
 {
     LOADED_LIBRARY("libwayland-client.so.0", WAYLAND_CLIENT_FUNCTIONS)
+    return true;
+}
+
+bool LoadCursor()
+{
+    LOADED_LIBRARY("libwayland-cursor.so.0", WAYLAND_CURSOR_FUNCTIONS)
     return true;
 }
 
@@ -32,5 +39,11 @@ bool LoadWaylandClient()
 bool LoadWaylandBoxLibraries()
 {
     static const bool loaded = LoadRest();
+    return loaded;
+}
+
+bool LoadWaylandCursor()
+{
+    static const bool loaded = LoadCursor();
     return loaded;
 }

@@ -6,6 +6,7 @@
 // keymap part of libxkbcommon. The tools are not linked against either.
 
 #include <wayland-client-core.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include "dialog_libraries.h"
@@ -29,6 +30,14 @@
     F(wl_proxy_marshal_array_flags)                                                                          \
     F(wl_proxy_set_user_data)
 
+// The pointer's image from the cursor theme: without it the box still
+// works, under whatever image the compositor shows.
+#define WAYLAND_CURSOR_FUNCTIONS(F)                                                                          \
+    F(wl_cursor_image_get_buffer)                                                                            \
+    F(wl_cursor_theme_destroy)                                                                               \
+    F(wl_cursor_theme_get_cursor)                                                                            \
+    F(wl_cursor_theme_load)
+
 #define XKBCOMMON_KEYMAP_FUNCTIONS(F)                                                                        \
     F(xkb_context_new)                                                                                       \
     F(xkb_context_unref)                                                                                     \
@@ -46,11 +55,16 @@
 namespace lib {
 WAYLAND_CLIENT_FUNCTIONS(LOADED_DECLARE)
 XKBCOMMON_KEYMAP_FUNCTIONS(LOADED_DECLARE)
+WAYLAND_CURSOR_FUNCTIONS(LOADED_DECLARE)
 } // namespace lib
 
 // Loads libwayland-client, on the first call only; whether it and every
 // function was found. Without it there is no Wayland box.
 bool LoadWaylandClient();
+
+// Loads libwayland-cursor, on the first call only; whether it and every
+// function was found.
+bool LoadWaylandCursor();
 
 // Loads the dialog's libraries and the keymap functions, on the first call
 // only; whether all were found. Without them the box is not shown.

@@ -1,6 +1,11 @@
 #include "wl_pointer.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <linux/input-event-codes.h>
+
+#include "wl_libraries.h"
 
 namespace {
 
@@ -15,12 +20,51 @@ void Queue(WlPointer &p, const PointerEvent &event)
         p.events[p.count++] = event;
 }
 
-void OnEnter(void *data, wl_pointer *, uint32_t, wl_surface *surface, wl_fixed_t x, wl_fixed_t y)
+// The theme's arrow on a surface of its own, as the user's XCURSOR_THEME and
+// XCURSOR_SIZE have it; the compositor shows it while the pointer is over
+// the box.
+void MakeCursor(WlPointer &p)
+{
+    p.cursorTried = true;
+    p.cursorScale = std::max(1, p.scale);
+    if (!LoadWaylandCursor())
+        return;
+    const char *size = std::getenv("XCURSOR_SIZE");
+    const int pixels = size && std::atoi(size) > 0 ? std::atoi(size) : 24;
+    p.theme = lib::wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels * p.cursorScale, p.shm);
+    wl_cursor *arrow = p.theme ? lib::wl_cursor_theme_get_cursor(p.theme, "left_ptr") : nullptr;
+    if (arrow == nullptr || arrow->image_count == 0)
+        return;
+    wl_cursor_image *image = arrow->images[0];
+    wl_buffer *buffer = lib::wl_cursor_image_get_buffer(image);
+    p.cursor = buffer ? wl_compositor_create_surface(p.compositor) : nullptr;
+    if (p.cursor == nullptr)
+        return;
+    // The hotspot is in surface units, the image in the scale's pixels.
+    p.hotspotX = int(image->hotspot_x) / p.cursorScale;
+    p.hotspotY = int(image->hotspot_y) / p.cursorScale;
+    if (p.cursorScale > 1 && wl_surface_get_version(p.cursor) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
+        wl_surface_set_buffer_scale(p.cursor, p.cursorScale);
+    wl_surface_attach(p.cursor, buffer, 0, 0);
+    wl_surface_damage(p.cursor, 0, 0, int(image->width), int(image->height));
+    wl_surface_commit(p.cursor);
+}
+
+void OnEnter(void *data, wl_pointer *pointer, uint32_t serial, wl_surface *surface, wl_fixed_t x, wl_fixed_t y)
 {
     WlPointer &p = *static_cast<WlPointer *>(data);
     p.over = surface == p.surface;
     if (!p.over)
         return;
+    // Made anew when the box's scale has changed since.
+    if (p.cursorTried && p.cursorScale != std::max(1, p.scale)) {
+        FreeCursor(p);
+        p.cursorTried = false;
+    }
+    if (!p.cursorTried)
+        MakeCursor(p);
+    if (p.cursor)
+        wl_pointer_set_cursor(pointer, serial, p.cursor, p.hotspotX, p.hotspotY);
     p.x = wl_fixed_to_double(x);
     p.y = wl_fixed_to_double(y);
     Queue(p, {PointerMoved, p.x, p.y, 0});
@@ -103,4 +147,15 @@ void ReleasePointer(WlPointer &p)
         wl_pointer_destroy(p.pointer);
     p.pointer = nullptr;
     p.over = false;
+}
+
+void FreeCursor(WlPointer &p)
+{
+    if (p.cursor)
+        wl_surface_destroy(p.cursor);
+    // The theme's buffers go with it.
+    if (p.theme)
+        lib::wl_cursor_theme_destroy(p.theme);
+    p.cursor = nullptr;
+    p.theme = nullptr;
 }

@@ -6,12 +6,14 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "dialog_libraries.h"
+#include "grapheme_clusters.h"
 #include "text_runs.h"
 #include "wl_draw.h"
 
 namespace {
 
-// As the X box's: a word longer than this is shaped in pieces.
+// As the X box's: a word longer than this is shaped in pieces of about this
+// many characters, cut between grapheme clusters.
 const std::size_t MaxShapedWord = 64;
 
 bool EndsShapedWord(char32_t ch)
@@ -36,24 +38,28 @@ bool IsBitmapFont(WlShaper &shaper, int font)
     return !FT_IS_SCALABLE(shaper.fonts->fonts[std::size_t(font)].face);
 }
 
-// Which font draws each character: as WlGlyphFor says, but a mark, a joiner
-// or a skin tone goes with the character before it when that font can take
-// it, so that the two combine.
+int FontForOf(char32_t ch, bool emoji, void *fonts)
+{
+    return WlFontFor(*static_cast<WlFonts *>(fonts), ch, emoji);
+}
+
+bool FontHasOf(int font, char32_t ch, void *fonts)
+{
+    return WlCharExists(*static_cast<WlFonts *>(fonts), font, ch);
+}
+
+int FontForAllOf(const char32_t *cluster, std::size_t length, bool emoji, void *fonts)
+{
+    return WlFontForAll(*static_cast<WlFonts *>(fonts), cluster, length, emoji);
+}
+
+// Which font draws each of text[0, length): one for each grapheme cluster,
+// so that a mark, a selector, a skin tone or a ZWJ sequence is shaped with
+// what it belongs to.
 std::vector<int> FontsOf(WlFonts &fonts, const char32_t *text, std::size_t length)
 {
     std::vector<int> out(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        const char32_t ch = text[i];
-        if (i > 0 && JoinsPrevious(ch)) {
-            const int before = out[i - 1];
-            const bool drawsNothing = ch == U'\u200C' || ch == U'\u200D';
-            if (drawsNothing || WlCharExists(fonts, before, ch)) {
-                out[i] = before;
-                continue;
-            }
-        }
-        out[i] = WlGlyphFor(fonts, ch).font;
-    }
+    ClusterFonts(text, length, out.data(), FontForOf, FontHasOf, FontForAllOf, &fonts);
     return out;
 }
 
@@ -91,7 +97,7 @@ void MeasureWord(WlShaper &shaper, const std::u32string &text, std::size_t at)
 {
     std::size_t end = at;
     while (end < text.size() && end - at < MaxShapedWord && !EndsShapedWord(text[end]))
-        ++end;
+        end = ClusterEnd(text.data(), text.size(), end);
     const char32_t *word = text.data() + at;
     const std::size_t length = end - at;
     const std::vector<int> fonts = FontsOf(*shaper.fonts, word, length);

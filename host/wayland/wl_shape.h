@@ -28,7 +28,8 @@ struct WlShaper {
 bool OpenWlShaper(WlShaper &shaper, WlFonts &fonts);
 
 // The LayoutText measure: a tab to the next stop, any other character its
-// share of its word as shaped. context is the WlShaper.
+// share of its word as shaped. context is the WlShaper. Words are cut
+// between grapheme clusters (ClusterEnd), as LayoutText cuts the lines.
 int WlMeasureShaped(const std::u32string &text, std::size_t at, int x, void *context);
 
 // Draws the laid out text from top, one line a lineHeight, as the X box

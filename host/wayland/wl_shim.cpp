@@ -50,6 +50,11 @@ void NoteDisplayInterface(wl_display *display, const wl_interface *interface)
     Note(reinterpret_cast<wl_proxy *>(display), interface);
 }
 
+void NoteProxyInterface(wl_proxy *proxy, const wl_interface *interface)
+{
+    Note(proxy, interface);
+}
+
 extern "C" {
 
 wl_proxy *wl_proxy_marshal_flags(wl_proxy *proxy, uint32_t opcode, const wl_interface *interface,

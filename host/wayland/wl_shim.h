@@ -11,3 +11,7 @@
 
 // The display's own proxy is of interface (the generated wl_display's).
 void NoteDisplayInterface(wl_display *display, const wl_interface *interface);
+
+// A proxy that libwayland made for an event's new object (a data offer) is
+// of interface, so that its requests can be read too.
+void NoteProxyInterface(wl_proxy *proxy, const wl_interface *interface);

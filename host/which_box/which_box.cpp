@@ -19,10 +19,14 @@ FirstBox FirstBoxFor(const char *backend)
 BoxAnswer ShowBox(const char *caption, const char *text, BoxButtons buttons)
 {
     const FirstBox first = FirstBoxFor(std::getenv("ASKYN_BACKEND"));
+    // The terminal's question is made first, while this is the only thread:
+    // see tty_question.h. The Wayland box's connecting thread comes next.
+    TerminalQuestion question = PrepareTerminalQuestion(caption, text);
     BoxAnswer answer = AnswerNone;
-    if (first == FirstWayland && ShowWaylandBox(caption, text, buttons, answer))
+    if ((first == FirstWayland && ShowWaylandBox(caption, text, buttons, answer)) ||
+        (first != FirstTerminal && ShowX11Box(caption, text, buttons, answer))) {
+        DropTerminalQuestion(question);
         return answer;
-    if (first != FirstTerminal && ShowX11Box(caption, text, buttons, answer))
-        return answer;
-    return ShowTerminalBox(caption, text, buttons);
+    }
+    return ShowTerminalBox(question, buttons);
 }

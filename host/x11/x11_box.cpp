@@ -20,6 +20,7 @@
 #include "text_layout.h"
 #include "unseen_text.h"
 #include "x11_a11y.h"
+#include "x11_clipboard.h"
 #include "x11_connect.h"
 #include "x11_errors.h"
 #include "x11_fonts.h"
@@ -54,8 +55,10 @@ struct Box {
     double scale;
     int lineHeight;
     BoxLabels labels;
+    TextLayout labelLayouts[2]; // of labels written right to left, to be shaped
     BoxState state;
     bool activated;
+    bool mapped; // on the screen now: a client can unmap the window and map it again
     bool gone; // the window was destroyed under the box
     std::string caption; // UTF-8, for screen readers
     bool a11yAsked;      // whether joining their bus was tried
@@ -78,8 +81,10 @@ void Layout(Box &box)
         MeasureBox(box.fonts, box.server.monitor, box.server.dpi, box.state.buttons, box.labels);
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
+    for (int i = 0; i < box.labels.count; ++i)
+        box.labelLayouts[i] = LayoutLabel(box.shaper, box.labels.labels[i]);
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
-    box.layout = LayoutText(box.text, limits, MeasureShaped, &box.shaper);
+    box.layout = LayoutText(box.text, limits, MeasureShaped, &box.shaper, ClusterEnd);
     box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
     box.natural = box.geometry;
     box.scale = metrics.scale;
@@ -127,7 +132,7 @@ void DrawButton(Box &box, int index)
     PaintButton(box.display, box.canvas, ScreenBlends(box.display, box.screen) ? XftDrawPicture(box.draw) : None,
                 place, state, box.scale, box.palette);
     const XftColor *ink = &box.palette.colours[LookOfButton(state).ink];
-    DrawButtonLabel(box.fonts, box.draw, ink, place, box.lineHeight, box.labels.labels[index]);
+    DrawLabel(box.shaper, box.draw, ink, place, box.lineHeight, box.labels.labels[index], box.labelLayouts[index]);
 }
 
 // Shows the finished picture in one request, so that no half-drawn state is
@@ -202,7 +207,10 @@ void Hover(Box &box, bool inside, int x, int y)
 BoxAnswer OnKey(Box &box, XKeyEvent &key)
 {
     const int focus = box.state.focus;
-    const BoxAnswer answer = FollowKey(box.state, MeaningOfKey(ReadKey(key), box.state.buttons, box.labels));
+    const KeyMeaning meaning = MeaningOfKey(ReadKey(key), box.state.buttons, box.labels);
+    if (meaning.effect == KeyCopiesBox)
+        CopyBox(box.display, key.time, box.caption, box.text, box.labels);
+    const BoxAnswer answer = FollowKey(box.state, meaning);
     if (answer == AnswerNone && box.state.focus != focus)
         Draw(box);
     return answer;
@@ -236,6 +244,7 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
             Present(box);
         return AnswerNone;
     case MapNotify:
+        box.mapped = box.mapped || event.xmap.window == box.window;
         if (!box.activated && event.xmap.window == box.window) {
             box.activated = true;
             // Once shown, a plain background: a tiled canvas would repeat
@@ -243,11 +252,22 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
             // until the box has drawn it anew.
             XSetWindowBackground(box.display, box.window, box.palette.colours[ColourBackground].pixel);
             ActivateWindow(box.display, box.screen, box.window, box.server);
+        } else if (event.xmap.window == box.window) {
+            TakeFocus(box.display, box.window, CurrentTime);
         }
+        return AnswerNone;
+    case ReparentNotify:
+        // Let go onto the root window: the window manager has gone.
+        if (event.xreparent.window == box.window && event.xreparent.parent == RootWindow(box.display, box.screen))
+            TakeFocus(box.display, box.window, CurrentTime);
+        return AnswerNone;
+    case UnmapNotify:
+        box.mapped = box.mapped && event.xunmap.window != box.window;
         return AnswerNone;
     case KeyPress:
         return OnKey(box, event.xkey);
     case ButtonPress:
+        TakeFocus(box.display, box.window, event.xbutton.time);
         if (event.xbutton.button == Button1) {
             PressButton(box.state, ButtonAt(box.geometry, event.xbutton.x, event.xbutton.y));
             Draw(box);
@@ -287,6 +307,7 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
         XRefreshKeyboardMapping(&event.xmapping);
         return AnswerNone;
     default:
+        OnClipboardEvent(box.display, event);
         return AnswerNone;
     }
 }
@@ -334,7 +355,7 @@ BoxAnswer RunEvents(Box &box)
             StartA11y(box);
             continue;
         }
-        A11yUpdate(box.a11y, {box.state.focus, box.activated, 0, 0});
+        A11yUpdate(box.a11y, {box.state.focus, box.mapped, 0, 0});
         waits[0] = connection;
         const int count = 1 + A11yPollFds(box.a11y, waits + 1);
         // The only wait. An ending signal needs none of it: it ends the
@@ -354,6 +375,8 @@ BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const 
     box.server = facts;
     box.state = StartState(buttons);
     box.labels = LabelsFromEnvironment(buttons);
+    box.palette.scheme = SchemeOf(XGetDefault(box.display, program_invocation_short_name, "colorScheme"),
+                                  box.server.portalScheme);
     if (!AllocatePalette(box.display, box.screen, box.palette))
         return AnswerNone;
     if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.server.dpi) || !OpenShaper(box.shaper, box.fonts))

@@ -15,6 +15,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "desktop_portal.h"
 #include "ending_signals.h"
 #include "thread_left_behind.h"
 #include "x11_libraries.h"
@@ -89,6 +90,7 @@ void Connect(int done)
     // server that took the connection may still never answer them.
     if (display && !Abandoned())
         AskServer(display, facts);
+    facts.portalScheme = display && !Abandoned() ? AskPortalColorScheme() : -1;
     if (!HandOver(display, facts) && display)
         XCloseDisplay(display);
     close(done);

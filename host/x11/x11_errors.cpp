@@ -18,9 +18,15 @@ struct ExpectedError {
 
 // The errors that are no reason to give up, each for its own reason.
 const ExpectedError expectedErrors[] = {
-    // The focus is asked for on the first MapNotify; a window manager may
-    // have unmapped or reparented the box by the time the server sees it.
+    // The focus is asked for on a map, a press or a reparenting; a window
+    // manager may have unmapped or reparented the box by the time the server
+    // sees it.
     {X_SetInputFocus, BadMatch},
+    // Another client's window, which may be gone by the time the server
+    // sees the request: a clipboard reader's.
+    {X_SendEvent, BadWindow},
+    {X_ChangeProperty, BadWindow},
+    {X_GetProperty, BadWindow},
 };
 
 int OnProtocolError(Display *, XErrorEvent *error)

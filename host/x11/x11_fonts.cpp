@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "x11_primary_font.h"
+#include "grapheme_clusters.h"
 #include "text_runs.h"
+#include "x11_primary_font.h"
 
 namespace {
 
@@ -15,10 +16,11 @@ int Advance(Display *display, XftFont *font, char32_t ch)
     return info.xOff;
 }
 
-// The index in fonts of the first font of the sorted list that has ch (and
-// is a colour font, when colourOnly; is none where colour fonts cannot be
-// drawn), opened on first use; -1 when none has it.
-int FindFallback(BoxFonts &fonts, char32_t ch, bool colourOnly)
+// The index in fonts of the first font of the sorted list that has every
+// visible one of chars[0, count) (and is a colour font, when colourOnly; is
+// none where colour fonts cannot be drawn), opened on first use; -1 when
+// none has them.
+int FindFallback(BoxFonts &fonts, const char32_t *chars, std::size_t count, bool colourOnly)
 {
     if (fonts.sorted == nullptr) {
         // Only now: sorting every installed font costs more than the rest of
@@ -31,8 +33,12 @@ int FindFallback(BoxFonts &fonts, char32_t ch, bool colourOnly)
     }
     for (std::size_t i = 0; i < std::size_t(fonts.sorted->nfont); ++i) {
         FcCharSet *coverage = nullptr;
-        if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch ||
-            !FcCharSetHasChar(coverage, ch))
+        if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch)
+            continue;
+        bool all = true;
+        for (std::size_t k = 0; k < count && all; ++k)
+            all = IsInvisibleMember(chars[k]) || FcCharSetHasChar(coverage, chars[k]);
+        if (!all)
             continue;
         FcBool isColour = FcFalse;
         const bool colour =
@@ -54,6 +60,12 @@ int FindFallback(BoxFonts &fonts, char32_t ch, bool colourOnly)
         return fonts.openedSorted[i];
     }
     return -1;
+}
+
+bool IsColourFont(XftFont *font)
+{
+    FcBool colour = FcFalse;
+    return FcPatternGetBool(font->pattern, FC_COLOR, 0, &colour) == FcResultMatch && colour;
 }
 
 // The most glyphs one XftDrawString32 may carry. Its request holds 4 bytes a
@@ -84,6 +96,29 @@ bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double dpi)
     return true;
 }
 
+int FontFor(BoxFonts &fonts, char32_t ch, bool emoji)
+{
+    const int font = GlyphFor(fonts, ch).font;
+    // Pictographs come from the colour font already: only a digit of a
+    // keycap and the like look further, so that a text full of hearts with
+    // their selector does not search the fonts at each one.
+    if (!emoji || !fonts.colour || IsColourFont(fonts.fonts[std::size_t(font)]))
+        return font;
+    const int colour = FindFallback(fonts, &ch, 1, true);
+    return colour >= 0 ? colour : font;
+}
+
+int FontForAll(BoxFonts &fonts, const char32_t *cluster, std::size_t length, bool emoji)
+{
+    const int colour = emoji && fonts.colour ? FindFallback(fonts, cluster, length, true) : -1;
+    return colour >= 0 ? colour : FindFallback(fonts, cluster, length, false);
+}
+
+bool FontHas(BoxFonts &fonts, int font, char32_t ch)
+{
+    return XftCharExists(fonts.display, fonts.fonts[std::size_t(font)], ch);
+}
+
 BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
 {
     const auto known = fonts.glyphs.find(ch);
@@ -92,11 +127,11 @@ BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
     int font = 0;
     // An emoji comes from a colour font when there is one, even where the
     // primary font has a plain glyph for it.
-    const int colour = fonts.colour && PrefersColourGlyph(ch) ? FindFallback(fonts, ch, true) : -1;
+    const int colour = fonts.colour && PrefersColourGlyph(ch) ? FindFallback(fonts, &ch, 1, true) : -1;
     if (colour >= 0) {
         font = colour;
     } else if (!XftCharExists(fonts.display, fonts.fonts[0], ch)) {
-        const int fallback = FindFallback(fonts, ch, false);
+        const int fallback = FindFallback(fonts, &ch, 1, false);
         if (fallback >= 0)
             font = fallback;
     }

@@ -30,6 +30,14 @@ bool OpenBoxFonts(BoxFonts &fonts, Display *display, int screen, double dpi);
 // Which font draws ch and how far it advances; fonts[0] when none has it.
 BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch);
 
+// The choice per grapheme cluster (grapheme_clusters.h) asks these: the
+// font of ch alone, a colour one first when emoji; a font of the fallback
+// list with every visible member of cluster, a colour one first when emoji,
+// or -1; whether fonts[font] has ch.
+int FontFor(BoxFonts &fonts, char32_t ch, bool emoji);
+int FontForAll(BoxFonts &fonts, const char32_t *cluster, std::size_t length, bool emoji);
+bool FontHas(BoxFonts &fonts, int font, char32_t ch);
+
 // Draws text[0, length) from x on the baseline y, each run in its own font,
 // in requests the server takes whatever the length.
 void DrawRuns(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int y, const char32_t *text,

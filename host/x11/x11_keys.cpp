@@ -13,11 +13,33 @@ char32_t Character(unsigned long keysym)
     return keysym == XKB_KEY_NoSymbol ? 0 : char32_t(lib::xkb_keysym_to_utf32(xkb_keysym_t(keysym)));
 }
 
+// Ctrl+C copies under any layout, as on Windows, where it is the key's
+// place that counts: C typed, or else the first Latin letter of its groups.
+bool CopyKey(unsigned long typed, const unsigned long *groups, int groupCount)
+{
+    if (typed == XK_Insert || typed == XK_KP_Insert)
+        return true;
+    if (typed == XK_c || typed == XK_C)
+        return true;
+    if ((typed >= XK_a && typed <= XK_z) || (typed >= XK_A && typed <= XK_Z))
+        return false;
+    for (int i = 0; i < groupCount; ++i) {
+        const unsigned long first = groups[i];
+        if ((first >= XK_a && first <= XK_z) || (first >= XK_A && first <= XK_Z))
+            return first == XK_c || first == XK_C;
+    }
+    return false;
+}
+
 } // namespace
 
-BoxKey KeyFromKeysyms(unsigned long typed, bool shift, const unsigned long *groups, int groupCount)
+BoxKey KeyFromKeysyms(unsigned long typed, bool shift, const unsigned long *groups, int groupCount, bool control)
 {
     BoxKey key = CharacterKey(0);
+    if (control && CopyKey(typed, groups, groupCount)) {
+        key.kind = KeyCopy;
+        return key;
+    }
     switch (typed) {
     case XK_Return:
     case XK_KP_Enter:
@@ -29,13 +51,17 @@ BoxKey KeyFromKeysyms(unsigned long typed, bool shift, const unsigned long *grou
         key.kind = shift ? KeyFocusPrevious : KeyFocusNext;
         break;
     case XK_ISO_Left_Tab:
-    case XK_Left:
     case XK_Up:
         key.kind = KeyFocusPrevious;
         break;
-    case XK_Right:
     case XK_Down:
         key.kind = KeyFocusNext;
+        break;
+    case XK_Left:
+        key.kind = KeyFocusLeft;
+        break;
+    case XK_Right:
+        key.kind = KeyFocusRight;
         break;
     case XK_Escape:
         key.kind = KeyEscape;
@@ -58,5 +84,5 @@ BoxKey ReadKey(XKeyEvent &event)
     unsigned long groups[MaxKeyGroups];
     for (int group = 0; group < MaxKeyGroups; ++group)
         groups[group] = XkbKeycodeToKeysym(event.display, KeyCode(event.keycode), group, 0);
-    return KeyFromKeysyms(typed, event.state & ShiftMask, groups, MaxKeyGroups);
+    return KeyFromKeysyms(typed, event.state & ShiftMask, groups, MaxKeyGroups, event.state & ControlMask);
 }

@@ -27,3 +27,23 @@ void DrawButtonLabel(BoxFonts &fonts, XftDraw *draw, const XftColor *ink, const 
                    unsigned(std::max(1, width)), unsigned(std::max(1, lineHeight / 14)));
     XFreeGC(display, gc);
 }
+
+TextLayout LayoutLabel(BoxShaper &shaper, const BoxLabel &label)
+{
+    if (!RightToLeftLabel(label))
+        return TextLayout();
+    const TextLimits oneLine = {1 << 20, 1, 0};
+    return LayoutText(label.text, oneLine, MeasureShaped, &shaper);
+}
+
+void DrawLabel(BoxShaper &shaper, XftDraw *draw, const XftColor *ink, const BoxRect &place, int lineHeight,
+               const BoxLabel &label, const TextLayout &layout)
+{
+    if (layout.lines.empty()) {
+        DrawButtonLabel(*shaper.fonts, draw, ink, place, lineHeight, label);
+        return;
+    }
+    const int left = place.x + (place.width - layout.width) / 2;
+    const int top = place.y + (place.height - lineHeight) / 2;
+    DrawShapedText(shaper, draw, ink, left, left + layout.width, top, lineHeight, label.text, layout);
+}

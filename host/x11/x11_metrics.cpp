@@ -20,5 +20,6 @@ BoxMetrics MeasureBox(BoxFonts &fonts, const BoxRect &monitor, double dpi, BoxBu
     for (int i = 0; i < BoxButtonCount(buttons) && i < labels.count; ++i)
         metrics.labelWidths[i] = MeasureLabel(fonts, labels.labels[i].text);
     metrics.screen = monitor;
+    metrics.mirrored = labels.rightToLeft;
     return metrics;
 }

@@ -83,7 +83,7 @@ void Paint(Display *display, Drawable canvas, Picture target, const X11Palette &
            const BoxRect &place, int radius)
 {
     if (target != None)
-        PaintRounded(display, canvas, target, RgbOf(colour), place, radius);
+        PaintRounded(display, canvas, target, RgbOf(colour, palette.scheme), place, radius);
     else
         PaintRoundedPlain(display, canvas, palette.colours[colour].pixel, place, radius);
 }

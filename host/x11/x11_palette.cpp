@@ -5,7 +5,7 @@ bool AllocatePalette(Display *display, int screen, X11Palette &palette)
     Visual *visual = DefaultVisual(display, screen);
     const Colormap colormap = DefaultColormap(display, screen);
     for (; palette.allocated < LookColourCount; ++palette.allocated) {
-        const Rgb c = RgbOf(LookColour(palette.allocated));
+        const Rgb c = RgbOf(LookColour(palette.allocated), palette.scheme);
         const XRenderColor value = {static_cast<unsigned short>(c.r * 257), static_cast<unsigned short>(c.g * 257),
                                     static_cast<unsigned short>(c.b * 257), 0xffff};
         XftColor &colour = palette.colours[palette.allocated];

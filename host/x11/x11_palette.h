@@ -10,6 +10,7 @@
 struct X11Palette {
     XftColor colours[LookColourCount];
     int allocated; // how many of them, from the first
+    LookScheme scheme; // whose colours: set before they are allocated
 };
 
 // Allocates them all; where the colormap has no cell left for one (an 8-bit

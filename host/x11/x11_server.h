@@ -25,6 +25,7 @@ struct ServerFacts {
     Atom atoms[AtomCount];
     double dpi;
     BoxRect monitor; // the one the box goes on
+    long portalScheme; // the desktop's colour scheme (desktop_portal.h), -1 for none
 };
 
 // The atoms, the dpi and the monitor. What Xft's first font needs besides is

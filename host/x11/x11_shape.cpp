@@ -8,13 +8,15 @@
 #include FT_TRUETYPE_TABLES_H
 #include "dialog_libraries.h"
 
+#include "grapheme_clusters.h"
 #include "text_runs.h"
 
 namespace {
 
-// A word longer than this is shaped in pieces of this many characters: a
-// ligature or a join across the cut is lost, and a word of any length costs
-// no more than its pieces the box shows.
+// A word longer than this is shaped in pieces of about this many characters,
+// cut between grapheme clusters: a ligature or a join across the cut is
+// lost, and a word of any length costs no more than its pieces the box
+// shows.
 const std::size_t MaxShapedWord = 64;
 
 // Where a word measured in one piece ends: where a line may break, or a
@@ -50,24 +52,28 @@ bool IsBitmapFont(BoxShaper &shaper, int font)
     return face != nullptr && !FT_IS_SCALABLE(face);
 }
 
-// Which font draws each of text[0, length): as GlyphFor says, but a mark, a
-// joiner or a skin tone goes with the character before it when that font
-// can take it, so that the two combine.
+int FontForOf(char32_t ch, bool emoji, void *fonts)
+{
+    return FontFor(*static_cast<BoxFonts *>(fonts), ch, emoji);
+}
+
+bool FontHasOf(int font, char32_t ch, void *fonts)
+{
+    return FontHas(*static_cast<BoxFonts *>(fonts), font, ch);
+}
+
+int FontForAllOf(const char32_t *cluster, std::size_t length, bool emoji, void *fonts)
+{
+    return FontForAll(*static_cast<BoxFonts *>(fonts), cluster, length, emoji);
+}
+
+// Which font draws each of text[0, length): one for each grapheme cluster,
+// so that a mark, a selector, a skin tone or a ZWJ sequence is shaped with
+// what it belongs to.
 std::vector<int> FontsOf(BoxFonts &fonts, const char32_t *text, std::size_t length)
 {
     std::vector<int> out(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        const char32_t ch = text[i];
-        if (i > 0 && JoinsPrevious(ch)) {
-            const int before = out[i - 1];
-            const bool drawsNothing = ch == U'\u200C' || ch == U'\u200D';
-            if (drawsNothing || XftCharExists(fonts.display, fonts.fonts[std::size_t(before)], ch)) {
-                out[i] = before;
-                continue;
-            }
-        }
-        out[i] = GlyphFor(fonts, ch).font;
-    }
+    ClusterFonts(text, length, out.data(), FontForOf, FontHasOf, FontForAllOf, &fonts);
     return out;
 }
 
@@ -115,7 +121,7 @@ void MeasureWord(BoxShaper &shaper, const std::u32string &text, std::size_t at)
 {
     std::size_t end = at;
     while (end < text.size() && end - at < MaxShapedWord && !EndsShapedWord(text[end]))
-        ++end;
+        end = ClusterEnd(text.data(), text.size(), end);
     const char32_t *word = text.data() + at;
     const std::size_t length = end - at;
     const std::vector<int> fonts = FontsOf(*shaper.fonts, word, length);

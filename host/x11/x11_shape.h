@@ -7,6 +7,7 @@
 #include <X11/Xft/Xft.h>
 #include <hb.h>
 
+#include "grapheme_clusters.h"
 #include "text_layout.h"
 #include "x11_fonts.h"
 
@@ -32,7 +33,8 @@ int AverageCharWidth(BoxFonts &fonts);
 
 // The LayoutText measure for text: a tab to the next stop, any other
 // character its share of its word as shaped, the word cut at blanks and
-// measured once. context is the BoxShaper.
+// measured once. context is the BoxShaper. Words are cut between grapheme
+// clusters (ClusterEnd), as LayoutText must cut the lines.
 int MeasureShaped(const std::u32string &text, std::size_t at, int x, void *context);
 
 // Draws the laid out text from top, one line a lineHeight: each line's pieces

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -14,6 +16,96 @@ void SetText(Display *display, Window window, const ServerFacts &server, Atom pr
 {
     XChangeProperty(display, window, property, server.atoms[Utf8String], 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
+}
+
+// The window WINDOWID names, as terminals set it for what runs in them; None
+// for none or for anything that is no number.
+Window WindowOfCaller()
+{
+    const char *value = std::getenv("WINDOWID");
+    if (value == nullptr || *value < '0' || *value > '9')
+        return None;
+    errno = 0;
+    char *end;
+    const unsigned long id = std::strtoul(value, &end, 0);
+    if (errno != 0 || *end != '\0' || id == 0 || id > 0x1fffffffUL) // XIDs have 29 bits
+        return None;
+    return Window(id);
+}
+
+// While the caller's window is looked at: it may name no window, or one
+// gone since; those errors mean only that there is no caller to stay above.
+// Any other goes to the box's own handler.
+XErrorHandler boxHandler;
+Window asked;
+bool callerGone;
+
+int OnCallerError(Display *display, XErrorEvent *error)
+{
+    if (error->resourceid == asked && (error->error_code == BadWindow || error->error_code == BadValue)) {
+        callerGone = true;
+        return 0;
+    }
+    return boxHandler(display, error);
+}
+
+// The top-level window of the caller's: the one with WM_STATE that a window
+// manager gave it, or else the child of the root it is in. None when there
+// is none on this screen. A few round trips, a bounded number of them.
+Window TopLevelOf(Display *display, Window root, Window window)
+{
+    const Atom wmState = XInternAtom(display, "WM_STATE", True);
+    boxHandler = XSetErrorHandler(OnCallerError);
+    callerGone = false;
+    Window top = None;
+    for (int depth = 0; depth < 64 && window != None && !callerGone; ++depth) {
+        asked = window;
+        if (wmState != None) {
+            Atom type = None;
+            int format;
+            unsigned long count, after;
+            unsigned char *data = nullptr;
+            const bool has = XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type,
+                                                &format, &count, &after, &data) == Success &&
+                             type != None;
+            if (data)
+                XFree(data);
+            if (has) {
+                top = window;
+                break;
+            }
+        }
+        Window treeRoot = None, parent = None, *children = nullptr;
+        unsigned int childCount = 0;
+        if (!XQueryTree(display, window, &treeRoot, &parent, &children, &childCount))
+            break;
+        if (children)
+            XFree(children);
+        if (treeRoot != root)
+            break;
+        if (parent == root) {
+            top = window;
+            break;
+        }
+        window = parent;
+    }
+    XSetErrorHandler(boxHandler);
+    return callerGone ? None : top;
+}
+
+// Above the terminal it was started from, as a dialog of that window: a
+// window manager keeps it on top of it and centres it there.
+void StayAboveCaller(Display *display, Window window)
+{
+    const Window caller = WindowOfCaller();
+    if (caller == None)
+        return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return;
+    const Window top = TopLevelOf(display, attributes.root, caller);
+    if (top != None && top != window)
+        XSetTransientForHint(display, window, top);
 }
 
 } // namespace
@@ -63,6 +155,12 @@ void SetWindowProperties(Display *display, Window window, const ServerFacts &ser
     const long pid = getpid();
     XChangeProperty(display, window, server.atoms[NetWmPid], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&pid), 1);
+    // The pid means something only on the machine it is of.
+    utsname host;
+    if (uname(&host) == 0)
+        XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(host.nodename), int(std::strlen(host.nodename)));
+    StayAboveCaller(display, window);
 }
 
 void ActivateWindow(Display *display, int screen, Window window, const ServerFacts &server)
@@ -90,6 +188,13 @@ void ActivateWindow(Display *display, int screen, Window window, const ServerFac
     event.xclient.data.l[0] = 1; // from an application
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+void TakeFocus(Display *display, Window window, Time time)
+{
+    // A box that is not viewable by the time the server sees this gets
+    // BadMatch, which is no reason to give up (x11_errors.cpp).
+    XSetInputFocus(display, window, RevertToParent, time);
 }
 
 void AnswerPing(Display *display, int screen, XClientMessageEvent &message)

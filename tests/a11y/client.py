@@ -9,6 +9,11 @@
                                       focused
     client.py properties TOOL         every object's properties, read one by one
                                       and all at once, agree; no other name is one
+    client.py shown TOOL LABEL WIN yes|no
+                                      maps or unmaps the X window WIN: the
+                                      window's showing and visible states
+                                      change, with their events, and "click"
+                                      on LABEL is done only on a box shown
     client.py find TOOL               the box is on the bus
     client.py absent TOOL             the registry lists no TOOL
 
@@ -293,6 +298,40 @@ def click(tool, label):
         pass  # the box may be gone before its reply reaches us
 
 
+def shown(tool, label, window_id, want):
+    target = button(tool, label)
+    window = find(tool).getChildAtIndex(0)
+    seen = {}
+
+    def on_event(event):
+        try:
+            if event.source.getRole() != pyatspi.ROLE_ALERT or event.source.getApplication().name != tool:
+                return
+        except Exception:
+            return
+        seen[event.type.split(":")[-1]] = event.detail1
+        if len(seen) == 2:
+            pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing", "object:state-changed:visible")
+    pyatspi.Registry.pumpQueuedEvents()
+    subprocess.run(["xdotool", "windowmap" if want else "windowunmap", window_id], check=True)
+    GLib.timeout_add(10000, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    check(seen == {"showing": int(want), "visible": int(want)}, "events %s, wanted showing and visible %d" % (seen, want))
+    for accessible in (window, target):
+        have = states(accessible)
+        for state in (pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE):
+            check((state in have) == want, "%s %s: %s" % (accessible.name, state, state in have))
+    try:
+        done = target.queryAction().doAction(0)
+    except Exception:
+        # A box that answers may be gone before its reply reaches us.
+        check(want, "no reply to click on %s" % label)
+        return
+    check(done == want, "click on %s gives %s" % (label, done))
+
+
 def absent(tool):
     # The registry has had time to list it: the tool has been up a second.
     check(not applications(tool), "the registry lists %s" % tool)
@@ -310,6 +349,8 @@ def main():
         activate(sys.argv[2], sys.argv[3])
     elif what == "properties":
         properties(sys.argv[2])
+    elif what == "shown":
+        shown(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5] == "yes")
     elif what == "find":
         find(sys.argv[2])
     elif what == "absent":

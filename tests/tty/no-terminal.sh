@@ -2,15 +2,47 @@
 # With no X display and no controlling terminal the box cannot be shown: the
 # tool ends at once with status 0 and writes nothing, whatever comes on
 # standard input (a "y" there must not answer).
-# Usage: no-terminal.sh TOOL
+# With STALLED (a folder with a library that takes long to load, put first on
+# LD_LIBRARY_PATH), there is a display that takes the connection, so that the
+# box goes on to load its libraries: the tool must end within 9 s (the
+# display's limit of 5 s and a margin), not when that loading is over, with
+# nothing on standard error either.
+# Usage: no-terminal.sh TOOL [STALLED]
 set -euo pipefail
-tool=$1
+tool=$1 stalled=${2:-}
 unset DISPLAY
 work=$(mktemp -d "${TMPDIR:-/tmp}/tty-none.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+fake_pid=
+cleanup() {
+  [ -n "$fake_pid" ] && kill "$fake_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$work/err" >&2 2>/dev/null || true
+  exit 1
+}
+
+run=("$tool")
+if [ -n "$stalled" ]; then
+  # Its number comes down the pipe once it listens, within a bound.
+  exec {fake}< <(python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions 3>&1 >/dev/null)
+  fake_pid=$!
+  ready=0
+  read -r -t 20 -u "$fake" number || ready=$?
+  exec {fake}<&-
+  [ "$ready" -le 128 ] || fail "the fake display did not listen within 20 s"
+  [ "$ready" = 0 ] || fail "the fake display ended before it listened"
+  run=(env DISPLAY=127.0.0.1:$number LD_LIBRARY_PATH="$stalled" "$tool")
+fi
 
 status=0
-printf 'y\n' | timeout 10 setsid -w "$tool" 'Delete the file?' >"$work/out" 2>"$work/err" || status=$?
-[ "$status" = 0 ] || { echo "FAIL: exit status $status" >&2; cat "$work/err" >&2; exit 1; }
-[ ! -s "$work/out" ] || { echo "FAIL: wrote '$(od -An -c "$work/out")'" >&2; exit 1; }
+started=$(date +%s%N)
+printf 'y\n' | timeout 30 setsid -w "${run[@]}" 'Delete the file?' >"$work/out" 2>"$work/err" || status=$?
+took=$((($(date +%s%N) - started) / 1000000))
+[ "$status" = 0 ] || fail "exit status $status after $took ms"
+[ ! -s "$work/out" ] || fail "wrote '$(od -An -c "$work/out")'"
+[ ! -s "$work/err" ] || fail "wrote on standard error"
+[ "$took" -le 9000 ] || fail "took $took ms"
 echo "ok"

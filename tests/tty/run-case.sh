@@ -34,6 +34,9 @@
 # TTY_LATE_DISPLAY=SECONDS gives the tool a display that lets it connect and
 # then answers nothing (so the terminal box shows once the connection is given
 # up), and closes the connection SECONDS after that.
+# TTY_STALLED_LIBRARIES=DIR puts DIR first on the tool's LD_LIBRARY_PATH (a
+# library there that takes long to load), and the question must then be up
+# within 9 s of the start: the display's limit (5 s) and a margin.
 # No byte from the tool that reaches the terminal is a C1 control in an 8-bit
 # locale.
 # Usage: run-case.sh TOOL OUTPUT STEP...
@@ -48,7 +51,7 @@ sock="tty-case-$$-$RANDOM"
 fake_pid=
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null || true
-  [ -n "$fake_pid" ] && kill "$fake_pid" 2>/dev/null
+  [ -n "$fake_pid" ] && kill "$fake_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -97,6 +100,9 @@ if [ -n "${TTY_SETLOCALE_WATCH:-}" ]; then
   # Into the tool alone: it goes inside sh -c '...'.
   watch="export LD_PRELOAD=\"$TTY_SETLOCALE_WATCH\" SETLOCALE_LOG=\"$work/setlocale\";"
 fi
+if [ -n "${TTY_STALLED_LIBRARIES:-}" ]; then
+  watch="$watch export LD_LIBRARY_PATH=\"$TTY_STALLED_LIBRARIES\";"
+fi
 display='unset DISPLAY'
 if [ -n "${TTY_LATE_DISPLAY:-}" ]; then
   # Its number comes down the pipe once it listens, however long a loaded
@@ -138,7 +144,12 @@ INNER
 tmuxc new-session -d -x 60 -y 20 -s case "bash '$work/inner.sh'"
 tmuxc pipe-pane -t case -o "cat >'$work/raw'"
 touch "$work/go"
+started=$(date +%s%N)
 wait_until 10 shows '[' || fail "no prompt came up"
+if [ -n "${TTY_STALLED_LIBRARIES:-}" ]; then
+  took=$((($(date +%s%N) - started) / 1000000))
+  [ "$took" -le 9000 ] || fail "the question took $took ms to come up"
+fi
 
 hung=0
 for step in "$@"; do

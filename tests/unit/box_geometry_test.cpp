@@ -296,6 +296,30 @@ TEST(Geometry, TheQuestionAt96DpiLooksAsItDid)
     EXPECT_EQ(Show(g.buttons[1]), "88x32+146+55");
 }
 
+// A right-to-left language mirrors the row: the same places, Yes on the
+// right; the window, the text and the lone OK stay where they were.
+TEST(Geometry, MirroredRowPutsTheFirstButtonOnTheRight)
+{
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        BoxMetrics m = {scale, int(15 * scale), ButtonsYesNo, {22, 40}, {0, 0, 1024, 768}};
+        const BoxGeometry plain = PlaceBox(m, 150, 1);
+        m.mirrored = true;
+        const BoxGeometry mirrored = PlaceBox(m, 150, 1);
+        EXPECT_EQ(Show(mirrored.window), Show(plain.window)) << scale;
+        EXPECT_EQ(Show(mirrored.text), Show(plain.text)) << scale;
+        EXPECT_EQ(Show(mirrored.buttons[0]), Show(plain.buttons[1])) << scale;
+        EXPECT_EQ(Show(mirrored.buttons[1]), Show(plain.buttons[0])) << scale;
+        EXPECT_GT(mirrored.buttons[0].x, mirrored.buttons[1].x) << scale;
+        // The hit test follows: the right button answers Yes.
+        const BoxRect &right = mirrored.buttons[0];
+        EXPECT_EQ(ButtonAt(mirrored, right.x + right.width / 2, right.y + right.height / 2), 0) << scale;
+        m.buttons = ButtonsOk;
+        const BoxGeometry notice = PlaceBox(m, 150, 1);
+        m.mirrored = false;
+        EXPECT_EQ(Show(notice.buttons[0]), Show(PlaceBox(m, 150, 1).buttons[0])) << scale;
+    }
+}
+
 // On a screen smaller than even the least box, the window is cut to the
 // screen, where it is still centred, with a line of text.
 TEST(Geometry, NoLargerThanAScreenTooSmall)

@@ -101,6 +101,9 @@ const LabelsCase labelsCases[] = {
     {"Chinese, traditional", "zh_TW.UTF-8", "是([Y])", "否([N])", "確定"},
     {"Japanese", "ja_JP.UTF-8", "はい([Y])", "いいえ([N])", "OK"},
     {"Korean", "ko_KR.UTF-8", "예([Y])", "아니요([N])", "확인"},
+    {"Hebrew", "he_IL.UTF-8", "כן", "לא", "אישור"},
+    {"Arabic", "ar_EG.UTF-8", "نعم", "لا", "موافق"},
+    {"Persian", "fa_IR.UTF-8", "بله", "خیر", "تأیید"},
     // How locale names are read.
     {"the language alone", "ru", "[Д]а", "[Н]ет", "ОК"},
     {"a codeset but no territory", "ru.KOI8-R", "[Д]а", "[Н]ет", "ОК"},
@@ -121,6 +124,36 @@ const LabelsCase labelsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Labels, testing::ValuesIn(labelsCases));
+
+// The languages written right to left mirror the row; no other does, and
+// their labels read as right to left where others do not.
+TEST(Labels, RightToLeftLanguagesMirrorTheRow)
+{
+    for (const char *locale : {"he_IL.UTF-8", "ar", "ar_SA.UTF-8", "fa_IR"}) {
+        for (const BoxButtons buttons : {ButtonsYesNo, ButtonsOk}) {
+            const BoxLabels labels = LabelsFor(locale, buttons);
+            EXPECT_TRUE(labels.rightToLeft) << locale;
+            for (int i = 0; i < labels.count; ++i)
+                EXPECT_TRUE(RightToLeftLabel(labels.labels[i])) << locale << " " << i;
+        }
+    }
+    for (const char *locale : {"C", "", "en_US.UTF-8", "ru_RU.UTF-8", "ja_JP.UTF-8", "hi_IN", "ur_PK"}) {
+        const BoxLabels labels = LabelsFor(locale, ButtonsYesNo);
+        EXPECT_FALSE(labels.rightToLeft) << locale;
+        for (int i = 0; i < labels.count; ++i)
+            EXPECT_FALSE(RightToLeftLabel(labels.labels[i])) << locale << " " << i;
+    }
+}
+
+TEST(Labels, RightToLeftIsTheFirstStrongCharacters)
+{
+    EXPECT_TRUE(RightToLeftLabel(ParseLabel("(כן)")));
+    EXPECT_TRUE(RightToLeftLabel(ParseLabel("1 نعم OK")));
+    EXPECT_FALSE(RightToLeftLabel(ParseLabel("OK نعم")));
+    EXPECT_FALSE(RightToLeftLabel(ParseLabel("&Да")));
+    EXPECT_FALSE(RightToLeftLabel(ParseLabel("是(&Y)")));
+    EXPECT_FALSE(RightToLeftLabel(ParseLabel("123")));
+}
 
 struct ParseCase {
     const char *name;

@@ -22,36 +22,44 @@ std::string Describe(const ButtonState &s)
            (s.hovered ? " hovered" : "") + (s.pressed ? " pressed" : "");
 }
 
-TEST(Look, AllTextHasContrastOfAtLeast4_5)
+// Both looks are held to the same contrasts.
+class Look : public testing::TestWithParam<LookScheme> {};
+
+TEST_P(Look, AllTextHasContrastOfAtLeast4_5)
 {
-    EXPECT_GE(ContrastRatio(RgbOf(ColourInk), RgbOf(ColourBackground)), 4.5) << "the box's text";
+    const LookScheme scheme = GetParam();
+    EXPECT_GE(ContrastRatio(RgbOf(ColourInk, scheme), RgbOf(ColourBackground, scheme)), 4.5) << "the box's text";
     for (const ButtonState &s : AllStates()) {
         const ButtonLook look = LookOfButton(s);
-        EXPECT_GE(ContrastRatio(RgbOf(look.ink), RgbOf(look.face)), 4.5) << Describe(s);
+        EXPECT_GE(ContrastRatio(RgbOf(look.ink, scheme), RgbOf(look.face, scheme)), 4.5) << Describe(s);
     }
 }
 
-TEST(Look, ButtonsAndTheFocusRingStandOutInGreyScale)
+TEST_P(Look, ButtonsAndTheFocusRingStandOutInGreyScale)
 {
+    const LookScheme scheme = GetParam();
     // WCAG asks 3:1 of the parts of a control one must see; the ratio is of
-    // luminance alone, so it holds without colour.
-    EXPECT_GE(ContrastRatio(RgbOf(ColourFocusRing), RgbOf(ColourBackground)), 3.0) << "focus ring";
+    // luminance alone, so it holds without colour. The ring lies on the
+    // window's face, apart from the button.
+    EXPECT_GE(ContrastRatio(RgbOf(ColourFocusRing, scheme), RgbOf(ColourBackground, scheme)), 3.0) << "focus ring";
     for (const ButtonState &s : AllStates()) {
         const ButtonLook look = LookOfButton(s);
-        EXPECT_GE(ContrastRatio(RgbOf(look.edge), RgbOf(ColourBackground)), 3.0) << "edge of " << Describe(s);
+        EXPECT_GE(ContrastRatio(RgbOf(look.edge, scheme), RgbOf(ColourBackground, scheme)), 3.0)
+            << "edge of " << Describe(s);
     }
     // The accent marks the default button by more than its hue.
-    EXPECT_GE(ContrastRatio(RgbOf(LookOfButton({true, false, false, false}).face),
-                            RgbOf(LookOfButton({false, false, false, false}).face)),
+    EXPECT_GE(ContrastRatio(RgbOf(LookOfButton({true, false, false, false}).face, scheme),
+                            RgbOf(LookOfButton({false, false, false, false}).face, scheme)),
               3.0);
 }
 
-TEST(Look, HoverAndPressShowInGreyScale)
+TEST_P(Look, HoverAndPressShowInGreyScale)
 {
+    const LookScheme scheme = GetParam();
     for (bool isDefault : {false, true}) {
-        const Rgb rest = RgbOf(LookOfButton({isDefault, false, false, false}).face);
-        const Rgb hover = RgbOf(LookOfButton({isDefault, false, true, false}).face);
-        const Rgb press = RgbOf(LookOfButton({isDefault, false, true, true}).face);
+        const Rgb rest = RgbOf(LookOfButton({isDefault, false, false, false}).face, scheme);
+        const Rgb hover = RgbOf(LookOfButton({isDefault, false, true, false}).face, scheme);
+        const Rgb press = RgbOf(LookOfButton({isDefault, false, true, true}).face, scheme);
         EXPECT_GE(ContrastRatio(rest, hover), 1.1) << isDefault;
         EXPECT_GE(ContrastRatio(hover, press), 1.1) << isDefault;
     }
@@ -59,17 +67,54 @@ TEST(Look, HoverAndPressShowInGreyScale)
 
 // A colour a full colormap cannot give is stood in for by black or white:
 // the one of the two that keeps the box's text readable.
-TEST(Look, EveryColourHasAReadableStandIn)
+TEST_P(Look, EveryColourHasAReadableStandIn)
 {
+    const LookScheme scheme = GetParam();
     for (int c = 0; c < LookColourCount; ++c) {
-        const Rgb colour = RgbOf(LookColour(c));
+        const Rgb colour = RgbOf(LookColour(c), scheme);
         const Rgb standIn = NearerWhite(colour) ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
         const Rgb other = NearerWhite(colour) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
         EXPECT_LE(ContrastRatio(colour, standIn), ContrastRatio(colour, other)) << "colour " << c;
     }
     // Text on the background and on the accent stays readable in stand-ins.
-    EXPECT_NE(NearerWhite(RgbOf(ColourInk)), NearerWhite(RgbOf(ColourBackground)));
-    EXPECT_NE(NearerWhite(RgbOf(ColourAccentInk)), NearerWhite(RgbOf(ColourAccentFace)));
+    EXPECT_NE(NearerWhite(RgbOf(ColourInk, scheme)), NearerWhite(RgbOf(ColourBackground, scheme)));
+    EXPECT_NE(NearerWhite(RgbOf(ColourAccentInk, scheme)), NearerWhite(RgbOf(ColourAccentFace, scheme)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, Look, testing::Values(SchemeLight, SchemeDark),
+                         [](const testing::TestParamInfo<LookScheme> &info) {
+                             return info.param == SchemeDark ? "dark" : "light";
+                         });
+
+// The dark look is dark: its window, and the faces of its plain buttons.
+TEST(Look, DarkIsDarkAndLightIsLight)
+{
+    for (const LookColour c : {ColourBackground, ColourFace, ColourFaceHovered}) {
+        EXPECT_FALSE(NearerWhite(RgbOf(c, SchemeDark))) << c;
+        EXPECT_TRUE(NearerWhite(RgbOf(c, SchemeLight))) << c;
+    }
+    EXPECT_TRUE(NearerWhite(RgbOf(ColourInk, SchemeDark)));
+    EXPECT_EQ(RgbOf(ColourInk).r, RgbOf(ColourInk, SchemeLight).r);
+}
+
+struct SchemeCase {
+    const char *resource;
+    long portal;
+    LookScheme expected;
+};
+
+TEST(Look, SchemeIsTheResourcesThenThePortals)
+{
+    const SchemeCase cases[] = {
+        {nullptr, -1, SchemeLight}, {nullptr, 0, SchemeLight},   {nullptr, 1, SchemeDark},
+        {nullptr, 2, SchemeLight},  {nullptr, 7, SchemeLight},   {"dark", -1, SchemeDark},
+        {"Dark", 2, SchemeDark},    {"DARK", 0, SchemeDark},     {"light", 1, SchemeLight},
+        {"LIGHT", 1, SchemeLight},  {"", 1, SchemeDark},         {"darker", 1, SchemeDark},
+        {"darker", -1, SchemeLight}, {"dar", 2, SchemeLight},    {"prefer-dark", 0, SchemeLight},
+    };
+    for (const SchemeCase &c : cases)
+        EXPECT_EQ(SchemeOf(c.resource, c.portal), c.expected)
+            << (c.resource ? c.resource : "(unset)") << " / " << c.portal;
 }
 
 TEST(Look, ContrastRatioIsWcags)

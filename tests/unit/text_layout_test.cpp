@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "grapheme_clusters.h"
 #include "narrow_text.h"
 #include "text_layout.h"
 
@@ -298,6 +299,45 @@ TEST(Wrapping, NoLineIsWiderThanTheLimitAndNothingIsLost)
                 expected += ch;
         EXPECT_EQ(Utf8(kept), Utf8(expected)) << "at " << width;
         EXPECT_FALSE(layout.clipped);
+    }
+}
+
+// Long runs of emoji sequences and of letters with signs, no blank in them,
+// each character 10 wide: lines, and the last line made shorter for the
+// ellipsis, start and end between grapheme clusters only.
+TEST(Wrapping, CutsOnlyBetweenClusters)
+{
+    const std::u32string units[] = {
+        U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466",
+        U"\U0001F1EB\U0001F1F7",
+        U"\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F",
+        U"\u0915\u094D\u0937\u093F",
+        U"1\uFE0F\u20E3",
+    };
+    for (const std::u32string &unit : units) {
+        std::u32string text;
+        for (int i = 0; i < 60; ++i)
+            text += unit;
+        std::vector<bool> boundary(text.size() + 1, false);
+        for (std::size_t at = 0; at < text.size(); at = ClusterEnd(text.data(), text.size(), at))
+            boundary[at] = true;
+        boundary[text.size()] = true;
+        for (int width = 20; width <= 200; width += 30) {
+            for (std::size_t maxLines : {std::size_t(-1), std::size_t(2)}) {
+                Meter meter = {0};
+                const TextLayout layout =
+                    LayoutText(text, {width, maxLines, 10}, TestWidth, &meter, ClusterEnd);
+                ASSERT_FALSE(layout.lines.empty());
+                for (const TextLine &line : layout.lines) {
+                    EXPECT_TRUE(boundary[line.begin] && boundary[line.end])
+                        << Utf8(unit) << " at " << width << ": line " << line.begin << ".." << line.end;
+                    // A cluster wider than the line has one of its own.
+                    if (line.end > ClusterEnd(text.data(), text.size(), line.begin)) {
+                        EXPECT_LE(line.width, width) << Utf8(unit) << " at " << width;
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -110,14 +110,4 @@ TEST(ColourGlyphs, AreForPictographsNotForTextSymbols)
         EXPECT_FALSE(PrefersColourGlyph(ch)) << std::hex << unsigned(ch);
 }
 
-TEST(JoinedCharacters, GoWithTheCharacterBefore)
-{
-    // Marks of Latin, Devanagari (virama, vowel sign) and Arabic, the
-    // joiners, the emoji variation selector, a skin tone.
-    for (char32_t ch : {U'\u0301', U'\u094D', U'\u093F', U'\u064E', U'\u200D', U'\u200C', U'\uFE0F', U'\U0001F3FD'})
-        EXPECT_TRUE(JoinsPrevious(ch)) << std::hex << unsigned(ch);
-    for (char32_t ch : {U'a', U' ', U'\u0915', U'\U0001F600', U'\u00B4'})
-        EXPECT_FALSE(JoinsPrevious(ch)) << std::hex << unsigned(ch);
-}
-
 } // namespace

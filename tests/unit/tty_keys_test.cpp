@@ -23,6 +23,12 @@ std::string Named(const TerminalKey &key)
         return "previous";
     case KeyEscape:
         return "escape";
+    case KeyCopy:
+        return "copy";
+    case KeyFocusLeft:
+        return "left";
+    case KeyFocusRight:
+        return "right";
     case KeyCharacter:
         break;
     }

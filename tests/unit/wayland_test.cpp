@@ -40,8 +40,9 @@ TEST(WaylandSignature, LettersInOrderWithoutVersionsOrNullableMarks)
     for (const SignatureCase &c : cases) {
         char types[MaxMessageArguments + 1] = {};
         EXPECT_EQ(ArgumentTypes(c.signature, types, MaxMessageArguments), c.count) << c.signature;
-        if (c.count >= 0)
+        if (c.count >= 0) {
             EXPECT_EQ(std::string(types, std::size_t(c.count)), c.types) << c.signature;
+        }
     }
 }
 
@@ -66,10 +67,12 @@ TEST(WaylandSignature, EveryRequestOfTheBoxsProtocolsLinesUpWithItsTypes)
             char types[MaxMessageArguments];
             const int count = ArgumentTypes(message.signature, types, MaxMessageArguments);
             ASSERT_GE(count, 0) << interface->name << "." << message.name;
-            for (int i = 0; i < count; ++i)
-                if (message.types[i] != nullptr)
+            for (int i = 0; i < count; ++i) {
+                if (message.types[i] != nullptr) {
                     EXPECT_TRUE(types[i] == 'o' || types[i] == 'n')
                         << interface->name << "." << message.name << " argument " << i;
+                }
+            }
             ++checked;
         }
     }

@@ -23,6 +23,11 @@ const std::vector<unsigned long> keyNru = {XK_Cyrillic_te, XK_n};
 const std::vector<unsigned long> keyZde = {XK_z};
 const std::vector<unsigned long> keyZusDe = {XK_y, XK_z};
 const std::vector<unsigned long> none = {};
+// us,il and us,ara: the Y, N and F keys.
+const std::vector<unsigned long> keyYhe = {XK_y, XK_hebrew_tet};
+const std::vector<unsigned long> keyNhe = {XK_n, XK_hebrew_mem};
+const std::vector<unsigned long> keyFhe = {XK_f, XK_hebrew_kaph};
+const std::vector<unsigned long> keyYar = {XK_y, XK_Arabic_ghain};
 
 struct KeyCase {
     const char *name;
@@ -107,6 +112,22 @@ const KeyCase keyCases[] = {
     {"Ukrainian: Т presses Так", "uk_UA.UTF-8", ButtonsYesNo, XK_Cyrillic_TE, true, &keyN, KeyPressesButton, 0},
     {"Japanese: Y, in parentheses", "ja_JP.UTF-8", ButtonsYesNo, XK_y, false, &keyY, KeyPressesButton, 0},
     {"Chinese: Shift+N", "zh_CN.UTF-8", ButtonsYesNo, XK_N, true, &keyN, KeyPressesButton, 1},
+    // On a mirrored row the arrows still go the way they point; Tab and
+    // Up and Down keep the buttons' order.
+    {"Hebrew: Left moves on, to No", "he_IL.UTF-8", ButtonsYesNo, XK_Left, false, &none, KeyMovesFocus, 1},
+    {"Arabic: Right moves back, to Yes", "ar_EG.UTF-8", ButtonsYesNo, XK_Right, false, &none, KeyMovesFocus, -1},
+    {"Persian: Tab moves on", "fa_IR.UTF-8", ButtonsYesNo, XK_Tab, false, &none, KeyMovesFocus, 1},
+    {"Hebrew: Down moves on", "he_IL.UTF-8", ButtonsYesNo, XK_Down, false, &none, KeyMovesFocus, 1},
+    {"Hebrew: Up moves back", "he_IL.UTF-8", ButtonsYesNo, XK_Up, false, &none, KeyMovesFocus, -1},
+    // Right-to-left labels have no underlined letter: the engraved Y and N answer.
+    {"Hebrew: the Y key, ט in the Hebrew group", "he_IL.UTF-8", ButtonsYesNo, XK_hebrew_tet, false, &keyYhe,
+     KeyPressesButton, 0},
+    {"Hebrew: the N key, מ in the Hebrew group", "he_IL.UTF-8", ButtonsYesNo, XK_hebrew_mem, false, &keyNhe,
+     KeyPressesButton, 1},
+    {"Hebrew: כ of כן is no answer", "he_IL.UTF-8", ButtonsYesNo, XK_hebrew_kaph, false, &keyFhe, KeyDoesNothing,
+     0},
+    {"Arabic: the Y key, غ in the Arabic group", "ar_EG.UTF-8", ButtonsYesNo, XK_Arabic_ghain, false, &keyYar,
+     KeyPressesButton, 0},
     // A notice: OK has no underlined letter, and Y and N are no answers.
     {"notice: Y", "C", ButtonsOk, XK_y, false, &keyY, KeyDoesNothing, 0},
     {"notice: N, Cyrillic group", "C", ButtonsOk, XK_Cyrillic_te, false, &keyN, KeyDoesNothing, 0},
@@ -114,6 +135,53 @@ const KeyCase keyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::ValuesIn(keyCases));
+
+// With Control: the keys that copy, under any layout, and those that keep
+// their meaning.
+const std::vector<unsigned long> keyC = {XK_c, XK_Cyrillic_es};     // C and С
+const std::vector<unsigned long> keyCru = {XK_Cyrillic_es, XK_c};   // the same in ru,us
+const std::vector<unsigned long> keyCdvorak = {XK_j};               // where Dvorak has J
+const std::vector<unsigned long> keyIdvorak = {XK_c};               // and C, on QWERTY's I
+const std::vector<unsigned long> keyV = {XK_v, XK_Cyrillic_em};
+
+const KeyCase controlCases[] = {
+    {"Ctrl+C copies", "C", ButtonsYesNo, XK_c, false, &keyC, KeyCopiesBox, 0},
+    {"Ctrl+Shift+C copies", "C", ButtonsOk, XK_C, true, &keyC, KeyCopiesBox, 0},
+    {"Ctrl+C copies in the Cyrillic group", "ru_RU.UTF-8", ButtonsYesNo, XK_Cyrillic_es, false, &keyC,
+     KeyCopiesBox, 0},
+    {"Ctrl+C copies in ru,us", "C", ButtonsYesNo, XK_Cyrillic_es, false, &keyCru, KeyCopiesBox, 0},
+    {"Ctrl+Insert copies", "C", ButtonsYesNo, XK_Insert, false, &none, KeyCopiesBox, 0},
+    {"Ctrl+keypad Insert copies", "C", ButtonsOk, XK_KP_Insert, false, &none, KeyCopiesBox, 0},
+    {"Dvorak: the key that types C copies", "C", ButtonsYesNo, XK_c, false, &keyIdvorak, KeyCopiesBox, 0},
+    {"Dvorak: the key that types J does not", "C", ButtonsYesNo, XK_j, false, &keyCdvorak, KeyDoesNothing, 0},
+    {"Ctrl+V does nothing", "C", ButtonsYesNo, XK_v, false, &keyV, KeyDoesNothing, 0},
+    {"Ctrl+Y still answers", "C", ButtonsYesNo, XK_y, false, &keyY, KeyPressesButton, 0},
+    {"Ctrl+Return still presses", "C", ButtonsYesNo, XK_Return, false, &none, KeyPressesFocused, 0},
+};
+
+class ControlKeys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(ControlKeys, CopyOrKeepTheirMeaning)
+{
+    const KeyCase &c = GetParam();
+    const BoxKey key = KeyFromKeysyms(c.typed, c.shift, c.groups->data(), int(c.groups->size()), true);
+    const KeyMeaning meaning = MeaningOfKey(key, c.buttons, LabelsFor(c.locale, c.buttons));
+    EXPECT_EQ(meaning.effect, c.effect);
+    if (meaning.effect == KeyPressesButton) {
+        EXPECT_EQ(meaning.value, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ControlKeys, testing::ValuesIn(controlCases));
+
+// Without Control, C and Insert are plain keys.
+TEST(ControlKeys, CAndInsertAloneDoNotCopy)
+{
+    for (const unsigned long typed : {0x63ul, 0xff63ul, 0x6c3ul}) { // c, Insert, Cyrillic es
+        const BoxKey key = KeyFromKeysyms(typed, false, keyC.data(), int(keyC.size()));
+        EXPECT_NE(MeaningOfKey(key, ButtonsYesNo, LabelsFor("C", ButtonsYesNo)).effect, KeyCopiesBox) << typed;
+    }
+}
 
 const char *const languages[] = {"en", "ru", "uk", "be", "kk", "de", "fr", "es", "it", "pt", "pl",
                                  "cs", "tr", "zh_CN", "zh_TW", "ja", "ko"};

@@ -168,6 +168,44 @@ box_width() {
   echo "$WIDTH"
 }
 
+# drawn_width NAME: how wide what is drawn on NAME.png is, its background
+# (the colour of its corners) trimmed away.
+drawn_width() {
+  convert "$work/$1.png" -fuzz 10% -trim -format '%w' info: || fail "nothing to trim on $1"
+}
+
+# text_lines NAME X WIDTH: the rows of ink of the columns [X, X + WIDTH) of
+# NAME.png above the buttons, where the text's lines start: one line
+# "FIRST LAST" for each run of rows with something drawn.
+text_lines() {
+  local height
+  height=$(convert "$work/$1.png" -format '%h' info:) || fail "no size of $1"
+  convert "$work/$1.png" -crop "${3}x$((height - 50))+$2+0" +repage -fuzz 10% -fill white -opaque "$(corner "$1")" \
+    -fill black +opaque white -colorspace gray -scale "1x$((height - 50))!" -depth 8 txt:- |
+    awk -F'[,:() ]+' 'NR > 1 { ink = $5 < 255; y = $2
+        if (ink && !on) { first = y; on = 1 }
+        if (!ink && on) { print first, y - 1; on = 0 } }
+      END { if (on) print first, y }'
+}
+
+# emoji_row NAME TEXT: the first line of askyn's box for TEXT as NAME.png,
+# however little of it is dark.
+emoji_row() {
+  start askyn "$2"
+  find_box askyn
+  import -window "$win" "$work/$1-window.png" || fail "no screenshot"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  convert "$work/$1-window.png" -crop "${WIDTH}x40+0+0" +repage "$work/$1.png" || fail "no crop"
+  xdotool key n
+  wait_exit 3
+  expect_output none
+}
+
+# corner NAME: the colour of the top left pixel of NAME.png, the background.
+corner() {
+  convert "$work/$1.png" -format '%[pixel:p{0,0}]' info:
+}
+
 # same NAME NAME: the two pictures are equal pixel for pixel. Pictures that
 # cannot be compared (of other sizes, say) fail the case rather than count
 # as different.
@@ -838,6 +876,60 @@ case $name in
     kill -0 "$first_pid" 2>/dev/null || fail "the first window went too"
     ;;
 
+  wm-gone)
+    # wm-gone let-go|click|remap: the window manager dies under the box,
+    # which is put back on the root window. Nobody gives the focus then but
+    # the box itself: when it is let go, when it is clicked anywhere, when it
+    # is mapped again. Return, typed to whatever has the focus, then answers.
+    # The pointer is off the box: the focus that a killed window manager
+    # leaves (PointerRoot) would send the keys to a box under it anyway.
+    start_xvfb
+    start_wm openbox
+    xmessage -name other -geometry +0+0 "Another window." >/dev/null 2>&1 &
+    helper_pid=$!
+    other=$(timeout 10 xdotool search --sync --onlyvisible --classname other 2>/dev/null | head -n 1)
+    [ -n "$other" ] || fail "no other window"
+    start askyn The window manager will go.
+    find_box askyn
+    for _ in $(seq 200); do
+      framed "$win" && break
+      sleep 0.025
+    done
+    framed "$win" || fail "openbox has not framed the box"
+    xdotool mousemove 1020 760 || fail "xdotool mousemove"
+    kill -9 -- -"$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    wm_pid=
+    for _ in $(seq 200); do
+      framed "$win" || break
+      sleep 0.025
+    done
+    framed "$win" && fail "the box is still in the dead window manager's frame"
+    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+    case $1 in
+      click | remap)
+        xdotool windowfocus --sync "$other" || fail "focus to the other window"
+        focused "$other" || fail "the other window did not take the focus"
+        ;;
+    esac
+    case $1 in
+      click) xdotool mousemove --window "$win" 5 5 click 1 || fail "xdotool click" ;;
+      remap)
+        xdotool windowunmap --sync "$win" || fail "xdotool windowunmap"
+        xdotool windowmap --sync "$win" || fail "xdotool windowmap"
+        ;;
+    esac
+    for _ in $(seq 200); do
+      focused "$win" && break
+      sleep 0.025
+    done
+    focused "$win" || fail "after $1 the focus is on $(xdotool getwindowfocus 2>/dev/null), not the box"
+    running || fail "the box ended before the key"
+    xdotool key Return
+    wait_exit 3
+    expect_output yes
+    ;;
+
   larger)
     # larger yes|no: a window made larger than asked (here with no window
     # manager, by another client) keeps its content centred: the buttons are
@@ -1030,6 +1122,61 @@ PY_END
     box_row text 'plain text'
     colour=$(chroma text)
     [ "$colour" -lt 5 ] || fail "plain text in colour: chroma $colour%"
+    ;;
+
+  emoji-sequences)
+    # Sequences joined by ZWJ, with U+FE0F, skin tones, tags and keycaps are
+    # one glyph of the colour font: no wider than one plain emoji, not a
+    # flag and a rainbow side by side.
+    start_xvfb
+    emoji_row plain $'\U0001F600'
+    plain=$(drawn_width plain)
+    # Each with the least colour its glyph has: the eye in the speech
+    # bubble is grey but for its iris, and the family grey at this size
+    # (its width alone tells it whole, "-").
+    for entry in 15:$'\U0001F3F3\uFE0F\u200D\U0001F308' 15:$'\U0001F3F3\uFE0F\u200D\u26A7\uFE0F' \
+      15:$'\u2764\uFE0F\u200D\U0001F525' 3:$'\U0001F441\uFE0F\u200D\U0001F5E8\uFE0F' 15:$'1\uFE0F\u20E3' \
+      15:$'\U0001F44D\U0001F3FD' 15:$'\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F' \
+      -:$'\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466' 15:$'\U0001F1EB\U0001F1F7'; do
+      least=${entry%%:*} text=${entry#*:}
+      emoji_row sequence "$text"
+      width=$(drawn_width sequence)
+      colour=$(chroma sequence)
+      what=$(printf %s "$text" | od -An -tx1 | tr -s ' \n' ' ')
+      [ "$least" = - ] || [ "$colour" -gt "$least" ] || fail "no colour in$what: chroma $colour%"
+      [ $((width * 10)) -le $((plain * 13)) ] || fail "$what drawn in pieces: $width px wide, one emoji $plain px"
+      echo "$what: $width px (one emoji $plain px), chroma $colour%"
+    done
+    ;;
+
+  emoji-wrap)
+    # Sixty families in a row, no blank between them, wrap between families:
+    # every line starts with the glyph the first line starts with, never
+    # with a lone member of a family.
+    start_xvfb
+    family=$'\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466'
+    emoji_row one "$family"
+    glyph=$(drawn_width one)
+    text=
+    for _ in $(seq 60); do text+=$family; done
+    start askyn "$text"
+    find_box askyn
+    import -window "$win" "$work/wrap.png" || fail "no screenshot"
+    xdotool key n
+    wait_exit 3
+    expect_output none
+    left=$(convert "$work/wrap.png" -crop "x40+0+0" +repage -fuzz 10% -trim -format '%X' info:) || fail "no text"
+    left=${left#+}
+    text_lines wrap "$left" "$glyph" >"$work/lines"
+    [ "$(wc -l <"$work/lines")" -ge 2 ] || fail "the families did not wrap: $(cat "$work/lines")"
+    n=0
+    while read -r first last; do
+      convert "$work/wrap.png" -crop "${glyph}x$((last - first + 1))+$left+$first" +repage "$work/start$n.png"
+      if [ "$n" -gt 0 ]; then
+        same start0 "start$n" || fail "line $((n + 1)) does not start with a whole family (rows $first-$last)"
+      fi
+      n=$((n + 1))
+    done <"$work/lines"
     ;;
 
   *)
