@@ -470,6 +470,22 @@ case $name in
     expect_output "$output"
     ;;
 
+  default-socket)
+    # Without WAYLAND_DISPLAY the box looks for wayland-0 in XDG_RUNTIME_DIR,
+    # as libwayland does: here a link to sway's own socket.
+    start_sway
+    devices
+    [ "$WAYLAND_DISPLAY" = wayland-0 ] || ln -s "$WAYLAND_DISPLAY" "$XDG_RUNTIME_DIR/wayland-0" || fail "ln"
+    socket=$WAYLAND_DISPLAY
+    unset WAYLAND_DISPLAY
+    start askyn On the default socket.
+    export WAYLAND_DISPLAY=$socket
+    find_box askyn
+    send keyboard "key 28"
+    wait_exit 3
+    expect_output yes
+    ;;
+
   with-x)
     # with-x wayland|x11: with both a compositor and an X display, the box
     # is on Wayland (in sway's tree, not on the X display); ASKYN_BACKEND=x11
