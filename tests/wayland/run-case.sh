@@ -173,7 +173,7 @@ button_point() {
   [ "$1" = no ] && role=other
   local line
   line=$(grep "^$role " "$work/buttons") || fail "no $1 button in the box: $(cat "$work/buttons")"
-  read -r _ x y <<<"$line"
+  read -r _ x y _ <<<"$line"
   echo $((WIN_X + x)) $((WIN_Y + y))
 }
 
@@ -423,7 +423,7 @@ case $name in
     weston_box "$tool"
     read -r _ _ _ _ _ close_x close_y _ grip_x grip_y <"$work/titlebar"
     python3 "$here/lib/picture.py" buttons "$work/weston.ppm" >"$work/buttons" || fail "no default button"
-    read -r _ yes_x yes_y <"$work/buttons"
+    read -r _ yes_x yes_y _ <"$work/buttons"
     case $action in
       close)
         x_point "$close_x" "$close_y"
@@ -454,7 +454,7 @@ case $name in
           sleep 0.1
           (cd "$work" && rm -f wayland-screenshot*.png && timeout 5 weston-screenshooter >/dev/null 2>&1)
           convert "$work"/wayland-screenshot*.png "$work/moved.ppm" 2>/dev/null &&
-            read -r _ yes_x yes_y < <(python3 "$here/lib/picture.py" buttons "$work/moved.ppm") &&
+            read -r _ yes_x yes_y _ < <(python3 "$here/lib/picture.py" buttons "$work/moved.ppm") &&
             [ "$yes_x" != "$still_x" ] && break
         done
         dx=$((yes_x - still_x - 150)) dy=$((yes_y - still_y - 100))
@@ -484,6 +484,57 @@ case $name in
     send keyboard "key 28"
     wait_exit 3
     expect_output yes
+    ;;
+
+  hover)
+    # The face of a button changes under the pointer, again when pressed,
+    # and goes back when the pointer leaves; the other button's stays. A
+    # press released elsewhere answers nothing.
+    start_sway
+    devices
+    start askyn Point at me.
+    find_box askyn
+    button_point yes >/dev/null || exit 1
+    read -r _ _ _ yes_left _ _ _ < <(grep '^default ' "$work/buttons")
+    read -r _ _ _ no_left _ _ _ < <(grep '^other ' "$work/buttons") || fail "no No button"
+    read -r _ yes_y _ < <(button_point yes)
+    layout
+    # face WHICH: the colour of a button's face beside its label, in the box.
+    face() {
+      local left=$yes_left
+      [ "$1" = no ] && left=$no_left
+      grim -g "$WIN_X,$WIN_Y ${WIN_W}x$WIN_H" -t ppm "$work/face.ppm" || fail "grim"
+      python3 "$here/lib/picture.py" colour "$work/face.ppm" $((left + 5)) $((yes_y - WIN_Y))
+    }
+    # until_face WHICH NOT: waits, bounded, for the face to be other than NOT.
+    until_face() {
+      local _ now
+      for _ in $(seq 40); do
+        now=$(face "$1")
+        [ "$now" != "$2" ] && { echo "$now"; return 0; }
+        sleep 0.05
+      done
+      echo "$now"
+    }
+    rest_yes=$(face yes) rest_no=$(face no)
+    read -r x y < <(button_point yes)
+    send pointer "move $x $y $LAYOUT_W $LAYOUT_H"
+    hovered=$(until_face yes "$rest_yes")
+    [ "$hovered" != "$rest_yes" ] || fail "Yes looks the same under the pointer: $hovered"
+    [ "$(face no)" = "$rest_no" ] || fail "No changed while the pointer was on Yes"
+    send pointer down
+    pressed=$(until_face yes "$hovered")
+    [ "$pressed" != "$hovered" ] && [ "$pressed" != "$rest_yes" ] || fail "Yes pressed looks like $pressed"
+    read -r x y < <(button_point outside)
+    send pointer "move $x $y $LAYOUT_W $LAYOUT_H"
+    send pointer up
+    back=$(until_face yes "$pressed")
+    [ "$back" = "$rest_yes" ] || fail "Yes does not come back once the pointer left: $back, at rest $rest_yes"
+    sleep 0.3
+    running || fail "a press on Yes released elsewhere answered"
+    send keyboard "key 49"
+    wait_exit 3
+    expect_output none
     ;;
 
   with-x)

@@ -2,9 +2,11 @@
 """What a screenshot (binary PPM, as grim -t ppm writes) shows of the box.
 
   picture.py buttons FILE     one line per button found by its face colour,
-                              the default one first: "default X Y" and, when
-                              there is one, "other X Y" (its middle, in the
-                              picture); status 1 without a default button
+                              the default one first: "default X Y L T R B" and,
+                              when there is one, "other X Y L T R B" (its
+                              middle and its bounds, in the picture); status 1
+                              without a default button
+  picture.py colour FILE X Y  the pixel at X, Y as RRGGBB
   picture.py detail FILE      in per cent, how many of the 2x2 squares of the
                               picture that hold ink are not of one colour: a
                               buffer of half the resolution, scaled up, has
@@ -66,13 +68,13 @@ def buttons(path):
     if len(blue) < 50:
         return 1
     left, top, right, bottom = bounds(blue)
-    print(f"default {(left + right) // 2} {(top + bottom) // 2}")
+    print(f"default {(left + right) // 2} {(top + bottom) // 2} {left} {top} {right} {bottom}")
     # Only in the row of buttons, and off the default one (its label is white).
     light = [(x, y) for y in range(top, bottom + 1) for x in range(width)
              if not left - 4 <= x <= right + 4 and plain_face(pixel(pixels, width, x, y))]
     if len(light) >= 50:
         l, t, r, b = bounds(light)
-        print(f"other {(l + r) // 2} {(t + b) // 2}")
+        print(f"other {(l + r) // 2} {(t + b) // 2} {l} {t} {r} {b}")
     return 0
 
 
@@ -147,4 +149,10 @@ def titlebar(path):
     return 0
 
 
-sys.exit({"buttons": buttons, "detail": detail, "titlebar": titlebar}[sys.argv[1]](sys.argv[2]))
+def colour(path, x, y):
+    width, _, pixels = read_ppm(path)
+    print("%02x%02x%02x" % pixel(pixels, width, int(x), int(y)))
+    return 0
+
+
+sys.exit({"buttons": buttons, "detail": detail, "titlebar": titlebar, "colour": colour}[sys.argv[1]](*sys.argv[2:]))
