@@ -177,15 +177,15 @@ button_point() {
   echo $((WIN_X + x)) $((WIN_Y + y))
 }
 
-# steps STEP...: key:CODE down:CODE up:CODE group:N (the keyboard, evdev
-# codes; hold:CODE a key held long enough to repeat once), press:BUTTON
+# steps STEP...: key:CODE down:CODE up:CODE group:N keymap:LAYOUTS (the
+# keyboard, evdev codes; hold:CODE a key held long enough to repeat once), press:BUTTON
 # release:BUTTON (the pointer, on yes, no, ok or outside), still (the box is
 # still up a moment later).
 steps() {
   local step point
   for step in "$@"; do
     case $step in
-      key:* | down:* | up:* | group:*) send keyboard "${step%%:*} ${step#*:}" ;;
+      key:* | down:* | up:* | group:* | keymap:*) send keyboard "${step%%:*} ${step#*:}" ;;
       press:* | release:*)
         point=$(button_point "${step#*:}") || exit 1
         layout

@@ -8,6 +8,8 @@
 //   down CODE    press it and hold it (42, left Shift)
 //   up CODE      release it
 //   group N      lock keyboard group N (0 the first layout)
+//   keymap LAYOUTS   a new keymap in place of the old one, as a user's
+//                change of layouts sends one
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,17 +60,43 @@ void Key(zwp_virtual_keyboard_v1 *keyboard, xkb_state *state, uint32_t code, boo
         SendModifiers(keyboard, state);
 }
 
-bool Run(WaySeat &seat, zwp_virtual_keyboard_v1 *keyboard, xkb_state *state)
+xkb_keymap *NewKeymap(xkb_context *context, const char *layouts)
+{
+    const xkb_rule_names names = {"evdev", "pc105", layouts, "", ""};
+    return xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+}
+
+// A new keymap and a fresh state of it, sent; the old ones released.
+bool ReplaceKeymap(zwp_virtual_keyboard_v1 *keyboard, xkb_context *context, const char *layouts,
+                   xkb_keymap *&keymap, xkb_state *&state)
+{
+    xkb_keymap *next = NewKeymap(context, layouts);
+    if (next == nullptr) {
+        std::fprintf(stderr, "way_keyboard: no keymap for %s\n", layouts);
+        return false;
+    }
+    xkb_state_unref(state);
+    xkb_keymap_unref(keymap);
+    keymap = next;
+    state = xkb_state_new(keymap);
+    return SendKeymap(keyboard, keymap);
+}
+
+bool Run(WaySeat &seat, zwp_virtual_keyboard_v1 *keyboard, xkb_context *context, xkb_keymap *&keymap,
+         xkb_state *&state)
 {
     char line[64];
     while (ReadCommand(line, sizeof line)) {
-        char word[16];
-        unsigned value = 0;
-        if (std::sscanf(line, "%15s %u", word, &value) != 2) {
+        char word[16], argument[32];
+        if (std::sscanf(line, "%15s %31s", word, argument) != 2) {
             std::fprintf(stderr, "way_keyboard: cannot read \"%s\"\n", line);
             return false;
         }
-        if (std::strcmp(word, "key") == 0) {
+        const unsigned value = unsigned(std::strtoul(argument, nullptr, 10));
+        if (std::strcmp(word, "keymap") == 0) {
+            if (!ReplaceKeymap(keyboard, context, argument, keymap, state))
+                return false;
+        } else if (std::strcmp(word, "key") == 0) {
             Key(keyboard, state, value, true);
             // Apart in time, as fingers are: a release in the same
             // millisecond is no real key.
@@ -110,8 +138,7 @@ int main(int argc, char **argv)
         return 1;
     }
     xkb_context *context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const xkb_rule_names names = {"evdev", "pc105", argv[1], "", ""};
-    xkb_keymap *keymap = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    xkb_keymap *keymap = context ? NewKeymap(context, argv[1]) : nullptr;
     if (keymap == nullptr) {
         std::fprintf(stderr, "way_keyboard: no keymap for %s\n", argv[1]);
         return 1;
@@ -122,7 +149,7 @@ int main(int argc, char **argv)
     if (ok) {
         std::puts("ready");
         std::fflush(stdout);
-        ok = Run(seat, keyboard, state);
+        ok = Run(seat, keyboard, context, keymap, state);
     }
     zwp_virtual_keyboard_v1_destroy(keyboard);
     wl_display_roundtrip(seat.display);
