@@ -380,8 +380,8 @@ case $name in
   weston)
     # weston TOOL: weston offers no decorations: the box draws its own title
     # bar, seen in a screenshot as a band above its face. The picture is kept
-    # in the build folder. (weston headless has no input devices: its close
-    # button cannot be clicked here.)
+    # in the build folder. (weston headless has no input devices: the close
+    # button is clicked in the weston-input cases.)
     weston_start "$work" || fail "weston did not start"
     start "$1" A box on weston.
     weston_box "$1"
