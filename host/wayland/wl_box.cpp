@@ -253,9 +253,23 @@ bool Draw(Box &box)
     return true;
 }
 
+bool IsOutput(const WaylandGlobals &g, const wl_output *output)
+{
+    for (int i = 0; i < g.outputCount; ++i)
+        if (g.outputs[i].output == output)
+            return true;
+    return false;
+}
+
 // The scale the buffer should have now; a change lays the box out anew.
 bool FollowScale(Box &box)
 {
+    // An output that went away without a leave is on the list no more.
+    int kept = 0;
+    for (int i = 0; i < box.enteredCount; ++i)
+        if (IsOutput(*box.g, box.entered[i]))
+            box.entered[kept++] = box.entered[i];
+    box.enteredCount = kept;
     int scales[MaxOutputs];
     bool on[MaxOutputs];
     for (int i = 0; i < box.g->outputCount; ++i) {
