@@ -342,7 +342,7 @@ case $name in
     ;;
 
   scale)
-    # On an output of scale 2 the box draws at twice the resolution: it sets
+    # scale [moved]: on an output of scale 2 the box draws at twice the resolution: it sets
     # buffer scale 2, its buffers are twice its size in the layout, and its
     # text has detail that a buffer scaled up by the compositor cannot have.
     # What the box asks is read from sway's protocol log: the tools keep
@@ -372,6 +372,27 @@ case $name in
     # A buffer of scale 1 that sway scales up has none (0% here); the box's
     # own text at scale 2 about 40%.
     [ "$detail" -ge 10 ] || fail "scaled up, not drawn at scale 2: $detail% of inked 2x2 squares have detail"
+    if [ "${1:-}" = moved ]; then
+      # scale moved: moved to the output of scale 1 (the surface leaves the
+      # scaled one), the box draws at scale 1 again. (sway 1.7 fails to
+      # disable a headless output: one that goes away is not tried here.)
+      seen=$(wc -l <"$work/protocol")
+      swaymsg '[app_id="askyn"] move container to output HEADLESS-1' >/dev/null || fail "swaymsg move"
+      buffer="create_buffer(new id wl_buffer@[0-9]*, [0-9]*, $WIN_W, $WIN_H, "
+      for _ in $(seq 200); do
+        tail -n +$((seen + 1)) "$work/protocol" >"$work/after"
+        grep -q 'wl_surface@[0-9]*\.set_buffer_scale(1)' "$work/after" && grep -q "$buffer" "$work/after" && break
+        sleep 0.025
+      done
+      grep -q 'wl_surface@[0-9]*\.set_buffer_scale(1)' "$work/after" ||
+        fail "no wl_surface.set_buffer_scale(1) on the output of scale 1"
+      grep -q "$buffer" "$work/after" || fail "no buffer of ${WIN_W}x$WIN_H on the output of scale 1"
+      # The focus stays on the other output's workspace: given back, for
+      # the key that answers.
+      swaymsg '[app_id="askyn"] focus' >/dev/null || fail "swaymsg focus"
+      find_box askyn
+      [ "$OUTPUT" = HEADLESS-1 ] || fail "the box is on $OUTPUT, not HEADLESS-1"
+    fi
     send keyboard "key 28"
     wait_exit 3
     expect_output yes
