@@ -558,6 +558,35 @@ case $name in
     expect_output none
     ;;
 
+  larger)
+    # larger TOOL: sway's resize makes the box larger than it asked (sway
+    # 1.7's command keeps to no minimum or maximum size): its content stays
+    # centred in the larger window, its buttons answering where they are.
+    start_sway
+    devices
+    start "$1" Larger than asked.
+    find_box "$1"
+    width=$WIN_W height=$WIN_H
+    swaymsg "[app_id=\"$1\"] resize set width $((width + 300)) px height $((height + 200)) px" >/dev/null ||
+      fail "swaymsg resize"
+    for _ in $(seq 40); do
+      find_box "$1"
+      [ "$WIN_W" -gt "$width" ] && break
+    done
+    [ "$WIN_W" -gt "$width" ] && [ "$WIN_H" -gt "$height" ] || fail "sway did not make the box larger"
+    read -r x y < <(button_point "$( [ "$1" = askyn ] && echo yes || echo ok)")
+    middle=$(awk '{s += $2} END {print int(s / NR)}' "$work/buttons")
+    off=$((2 * middle - WIN_W))
+    [ "${off#-}" -le 3 ] || fail "the buttons' middle is at $middle in a window $WIN_W wide: $(cat "$work/buttons")"
+    read -r x y < <(button_point "$( [ "$1" = askyn ] && echo yes || echo ok)")
+    layout
+    send pointer "move $x $y $LAYOUT_W $LAYOUT_H"
+    send pointer down
+    send pointer up
+    wait_exit 3
+    [ "$1" = askyn ] && expect_output yes || expect_output none
+    ;;
+
   with-x)
     # with-x wayland|x11: with both a compositor and an X display, the box
     # is on Wayland (in sway's tree, not on the X display); ASKYN_BACKEND=x11
