@@ -587,6 +587,23 @@ case $name in
     [ "$1" = askyn ] && expect_output yes || expect_output none
     ;;
 
+  big-text)
+    # A text of 300 lines: the box, sway's title bar included, fits on the
+    # output, nearly filling its height, and answers.
+    start_sway
+    devices
+    text=$(for i in $(seq 300); do printf 'line %d of many\n' "$i"; done)
+    start askyn "$text"
+    find_box askyn
+    eval "$(swaymsg -t get_outputs | python3 "$here/lib/sway-tree.py" output HEADLESS-1)" || fail "no HEADLESS-1"
+    [ "$DECO_Y" -ge "$OUT_Y" ] && [ "$DECO_H" -gt 0 ] && [ $((WIN_Y + WIN_H)) -le $((OUT_Y + OUT_H)) ] &&
+      [ "$WIN_H" -gt $((OUT_H - 150)) ] ||
+      fail "a box ${WIN_W}x$WIN_H+$WIN_X+$WIN_Y on an output ${OUT_W}x$OUT_H+$OUT_X+$OUT_Y"
+    send keyboard "key 21"
+    wait_exit 3
+    expect_output yes
+    ;;
+
   with-x)
     # with-x wayland|x11: with both a compositor and an X display, the box
     # is on Wayland (in sway's tree, not on the X display); ASKYN_BACKEND=x11

@@ -3,7 +3,8 @@
 
   sway-tree.py window APP_ID   the window of that app_id: WIN_X WIN_Y WIN_W WIN_H
                                (its content, in layout pixels), RECT_X RECT_Y
-                               RECT_W RECT_H (what sway centres), FLOATING,
+                               RECT_W RECT_H (what sway centres), DECO_Y DECO_H
+                               (sway's title bar, floating), FLOATING,
                                FOCUSED, OUTPUT, NAME; status 1 if there is none
   sway-tree.py output NAME     OUT_X OUT_Y OUT_W OUT_H OUT_SCALE of that output
   sway-tree.py layout          LAYOUT_W LAYOUT_H: the extent of all outputs
@@ -39,6 +40,7 @@ def window(tree, app_id):
     rect, inner = node["rect"], node["window_rect"]
     say(WIN_X=rect["x"] + inner["x"], WIN_Y=rect["y"] + inner["y"], WIN_W=inner["width"], WIN_H=inner["height"],
         RECT_X=rect["x"], RECT_Y=rect["y"], RECT_W=rect["width"], RECT_H=rect["height"],
+        DECO_Y=node["deco_rect"]["y"], DECO_H=node["deco_rect"]["height"],
         FLOATING=int(floating and node.get("type") == "floating_con"), FOCUSED=int(bool(node.get("focused"))),
         OUTPUT=output, NAME=node.get("name") or "")
     return 0
