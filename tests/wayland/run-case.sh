@@ -632,6 +632,27 @@ case $name in
     same cjk missing6 && fail "CJK is drawn as missing glyphs"
     ;;
 
+  emoji)
+    # Emoji come in colour, from the colour font, even one the primary font
+    # has a plain glyph for (the hot beverage); plain text stays grey.
+    start_sway
+    devices
+    for text in $'\U0001F600' $'\u2615' 'plain text'; do
+      start askyn "$text"
+      find_box askyn
+      grim -g "$WIN_X,$WIN_Y ${WIN_W}x40" -t ppm "$work/row.ppm" || fail "grim"
+      colour=$(python3 "$here/lib/picture.py" chroma "$work/row.ppm") || fail "picture.py chroma"
+      send keyboard "key 49"
+      wait_exit 3
+      expect_output none
+      if [ "$text" = 'plain text' ]; then
+        [ "$colour" -lt 5 ] || fail "plain text in colour: chroma $colour%"
+      else
+        [ "$colour" -gt 15 ] || fail "no colour in $(printf %s "$text" | od -An -tx1): chroma $colour%"
+      fi
+    done
+    ;;
+
   with-x)
     # with-x wayland|x11: with both a compositor and an X display, the box
     # is on Wayland (in sway's tree, not on the X display); ASKYN_BACKEND=x11

@@ -7,6 +7,8 @@
                               middle and its bounds, in the picture); status 1
                               without a default button
   picture.py colour FILE X Y  the pixel at X, Y as RRGGBB
+  picture.py chroma FILE      in per cent, how far from grey its most colourful
+                              pixel is
   picture.py detail FILE      in per cent, how many of the 2x2 squares of the
                               picture that hold ink are not of one colour: a
                               buffer of half the resolution, scaled up, has
@@ -149,10 +151,17 @@ def titlebar(path):
     return 0
 
 
+def chroma(path):
+    width, height, pixels = read_ppm(path)
+    most = max(max(pixels[i:i + 3]) - min(pixels[i:i + 3]) for i in range(0, 3 * width * height, 3))
+    print(100 * most // 255)
+    return 0
+
+
 def colour(path, x, y):
     width, _, pixels = read_ppm(path)
     print("%02x%02x%02x" % pixel(pixels, width, int(x), int(y)))
     return 0
 
 
-sys.exit({"buttons": buttons, "detail": detail, "titlebar": titlebar, "colour": colour}[sys.argv[1]](*sys.argv[2:]))
+sys.exit({"buttons": buttons, "detail": detail, "titlebar": titlebar, "colour": colour, "chroma": chroma}[sys.argv[1]](*sys.argv[2:]))
