@@ -16,7 +16,7 @@ group_packages() {
   tests) echo zip unzip dpkg-dev lintian osslsigncode openssl gnupg x11-xkb-utils x11-xserver-utils openbox \
     xfwm4 dbus dbus-x11 at-spi2-core python3-pyatspi fonts-noto-color-emoji fonts-lohit-deva fonts-noto-cjk \
     locales tmux orca libglib2.0-bin xclip python3-xlib python3-dbus ;;
-  wayland) echo sway weston grim ;;
+  wayland) echo sway weston grim wayland-utils ;;
   *) return 1 ;;
   esac
 }
