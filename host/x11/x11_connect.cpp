@@ -96,8 +96,7 @@ void Connect(int done)
     // server that took the connection may still never answer them.
     if (display && !Abandoned())
         AskServer(display, facts);
-    // Asked or not, its thread is joined here, before the question goes.
-    const long scheme = portal.asking.joinable() ? PortalAnswer(portal) : -1;
+    const long scheme = display ? PortalAnswer(portal) : -1;
     facts.portalScheme = display && !Abandoned() ? scheme : -1;
     if (!HandOver(display, facts) && display)
         XCloseDisplay(display);
