@@ -1,7 +1,5 @@
 #include "desktop_portal.h"
 
-#include <system_error>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,24 +154,6 @@ long AskPortalColorScheme()
     lib::dbus_connection_close(bus);
     lib::dbus_connection_unref(bus);
     return value;
-}
-
-void AskPortalBeside(PortalQuestion &question)
-{
-    question.scheme = -1;
-    try {
-        question.asking = std::thread([&question] { question.scheme = AskPortalColorScheme(); });
-    } catch (const std::system_error &) {
-        // No thread to spare: asked when the answer is wanted.
-    }
-}
-
-long PortalAnswer(PortalQuestion &question)
-{
-    if (!question.asking.joinable())
-        return AskPortalColorScheme();
-    question.asking.join();
-    return question.scheme;
 }
 
 long PortalValueOf(DBusMessage *reply)

@@ -164,10 +164,6 @@ bool ConnectAndBind()
     if (display == nullptr)
         return false;
     globals.display = display;
-    // The desktop's colour scheme is asked while the compositor tells its
-    // globals and the box's libraries load.
-    PortalQuestion portal;
-    AskPortalBeside(portal);
     NoteDisplayInterface(display, &wl_display_interface);
     globals.registry = wl_display_get_registry(display);
     if (globals.registry)
@@ -175,12 +171,12 @@ bool ConnectAndBind()
     // The globals, then what the outputs and the seat said on binding.
     const bool answered = globals.registry && lib::wl_display_roundtrip(display) >= 0 &&
                           lib::wl_display_roundtrip(display) >= 0;
-    const bool usable = answered && globals.compositor && globals.shm && globals.shell && LoadWaylandBoxLibraries();
-    globals.portalScheme = PortalAnswer(portal);
-    if (!usable) {
+    if (!answered || !globals.compositor || !globals.shm || !globals.shell || !LoadWaylandBoxLibraries()) {
         DisconnectGlobals(globals);
         return false;
     }
+    // Asked here as the X box asks it, under the same limit.
+    globals.portalScheme = AskPortalColorScheme();
     return true;
 }
 

@@ -80,12 +80,6 @@ void Connect(int done)
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
     connectionDone = done;
     Display *display = XOpenDisplay(nullptr);
-    // The desktop's colour scheme is asked while the libraries load and the
-    // server is asked its facts; only with a display, so that none never
-    // waits on a session bus.
-    PortalQuestion portal;
-    if (display)
-        AskPortalBeside(portal);
     // Without its libraries the box cannot be shown: that is no display.
     if (display && !LoadBoxLibraries()) {
         XCloseDisplay(display);
@@ -96,8 +90,7 @@ void Connect(int done)
     // server that took the connection may still never answer them.
     if (display && !Abandoned())
         AskServer(display, facts);
-    const long scheme = display ? PortalAnswer(portal) : -1;
-    facts.portalScheme = display && !Abandoned() ? scheme : -1;
+    facts.portalScheme = display && !Abandoned() ? AskPortalColorScheme() : -1;
     if (!HandOver(display, facts) && display)
         XCloseDisplay(display);
     close(done);
