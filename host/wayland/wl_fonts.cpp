@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "font_fallback.h"
 #include "grapheme_clusters.h"
 #include "text_runs.h"
 
@@ -65,33 +66,17 @@ bool OpenFace(WlFonts &fonts, FcPattern *pattern, WlFont &font)
 
 // The index in fonts of the first font of the sorted list that has every
 // visible one of chars[0, count) (and is a colour font, when colourOnly),
-// opened on first use; -1 when none has them. As the X box searches
-// (x11_fonts.cpp).
+// opened on first use; -1 when none has them. The X box searches the same
+// way (font_fallback.h).
 int FindFallback(WlFonts &fonts, const char32_t *chars, std::size_t count, bool colourOnly)
 {
     if (fonts.sorted == nullptr) {
-        // Only now: sorting every installed font costs more than the rest of
-        // the start-up together.
-        FcResult result;
-        fonts.sorted = FcFontSort(nullptr, fonts.request, FcTrue, nullptr, &result);
-        if (fonts.sorted == nullptr)
-            fonts.sorted = FcFontSetCreate();
+        fonts.sorted = SortFallbacks(fonts.request);
         fonts.openedSorted.assign(std::size_t(fonts.sorted->nfont), -1);
     }
-    for (std::size_t i = 0; i < std::size_t(fonts.sorted->nfont); ++i) {
-        FcCharSet *coverage = nullptr;
-        if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch)
-            continue;
-        bool all = true;
-        for (std::size_t k = 0; k < count && all; ++k)
-            all = IsInvisibleMember(chars[k]) || FcCharSetHasChar(coverage, chars[k]);
-        if (!all)
-            continue;
-        FcBool isColour = FcFalse;
-        const bool colour =
-            FcPatternGetBool(fonts.sorted->fonts[i], FC_COLOR, 0, &isColour) == FcResultMatch && isColour;
-        if (colourOnly && !colour)
-            continue;
+    for (int at = NextFallback(fonts.sorted, 0, chars, count, colourOnly, true); at >= 0;
+         at = NextFallback(fonts.sorted, std::size_t(at) + 1, chars, count, colourOnly, true)) {
+        const std::size_t i = std::size_t(at);
         if (fonts.openedSorted[i] < 0) {
             FcPattern *prepared = FcFontRenderPrepare(nullptr, fonts.request, fonts.sorted->fonts[i]);
             if (prepared == nullptr)

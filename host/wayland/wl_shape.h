@@ -8,20 +8,17 @@
 #include <pixman.h>
 
 #include "box_look.h"
+#include "box_shaping.h"
 #include "text_layout.h"
 #include "wl_fonts.h"
 
 // The box's text as HarfBuzz shapes it (on the FreeType faces of the box's
-// fonts) and FriBidi orders it, as the X box does (x11_shape.h): widths for
-// the wrap, then each line drawn into the buffer.
+// fonts) and FriBidi orders it, as in the X box (both in box_shaping.h):
+// widths for the wrap, then each line drawn into the buffer.
 
 struct WlShaper {
     WlFonts *fonts;
-    std::vector<hb_font_t *> shapers; // for each of fonts->fonts, made on first use
-    hb_buffer_t *buffer;
-    int tabStop;                // pixels: eight of the primary font's average character widths
-    const std::u32string *text; // the text the advances are of
-    std::vector<int> advances;  // of each character of text as shaped in its word; -1 until measured
+    TextShaper core;
 };
 
 // Ready to measure and draw text in fonts. False when out of memory.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "font_fallback.h"
 #include "grapheme_clusters.h"
 #include "text_runs.h"
 #include "x11_primary_font.h"
@@ -23,28 +24,12 @@ int Advance(Display *display, XftFont *font, char32_t ch)
 int FindFallback(BoxFonts &fonts, const char32_t *chars, std::size_t count, bool colourOnly)
 {
     if (fonts.sorted == nullptr) {
-        // Only now: sorting every installed font costs more than the rest of
-        // the start-up together.
-        FcResult result;
-        fonts.sorted = FcFontSort(nullptr, fonts.request, FcTrue, nullptr, &result);
-        if (fonts.sorted == nullptr)
-            fonts.sorted = FcFontSetCreate();
+        fonts.sorted = SortFallbacks(fonts.request);
         fonts.openedSorted.assign(std::size_t(fonts.sorted->nfont), -1);
     }
-    for (std::size_t i = 0; i < std::size_t(fonts.sorted->nfont); ++i) {
-        FcCharSet *coverage = nullptr;
-        if (FcPatternGetCharSet(fonts.sorted->fonts[i], FC_CHARSET, 0, &coverage) != FcResultMatch)
-            continue;
-        bool all = true;
-        for (std::size_t k = 0; k < count && all; ++k)
-            all = IsInvisibleMember(chars[k]) || FcCharSetHasChar(coverage, chars[k]);
-        if (!all)
-            continue;
-        FcBool isColour = FcFalse;
-        const bool colour =
-            FcPatternGetBool(fonts.sorted->fonts[i], FC_COLOR, 0, &isColour) == FcResultMatch && isColour;
-        if (colourOnly ? !colour : colour && !fonts.colour)
-            continue;
+    for (int at = NextFallback(fonts.sorted, 0, chars, count, colourOnly, fonts.colour); at >= 0;
+         at = NextFallback(fonts.sorted, std::size_t(at) + 1, chars, count, colourOnly, fonts.colour)) {
+        const std::size_t i = std::size_t(at);
         if (fonts.openedSorted[i] < 0) {
             FcPattern *prepared = FcFontRenderPrepare(nullptr, fonts.request, fonts.sorted->fonts[i]);
             if (prepared == nullptr)

@@ -7,6 +7,7 @@
 #include <X11/Xft/Xft.h>
 #include <hb.h>
 
+#include "box_shaping.h"
 #include "grapheme_clusters.h"
 #include "text_layout.h"
 #include "x11_fonts.h"
@@ -16,20 +17,11 @@
 
 struct BoxShaper {
     BoxFonts *fonts;
-    std::vector<hb_font_t *> shapers; // for each of fonts->fonts, made on first use, its face locked until the end
-    hb_buffer_t *buffer;
-    int tabStop;                      // pixels: eight of the primary font's average character widths
-    const std::u32string *text;       // the text the advances are of
-    std::vector<int> advances;        // of each character of text as shaped in its word; -1 until measured
+    TextShaper core; // its faces locked until the end
 };
 
 // Ready to measure and draw text in fonts. False when out of memory.
 bool OpenShaper(BoxShaper &shaper, BoxFonts &fonts);
-
-// The primary font's average character width in pixels, as Windows gives a
-// font's (tmAveCharWidth): the OS/2 table's xAvgCharWidth, or, for a font
-// without one, the mean advance of the Latin letters.
-int AverageCharWidth(BoxFonts &fonts);
 
 // The LayoutText measure for text: a tab to the next stop, any other
 // character its share of its word as shaped, the word cut at blanks and
