@@ -44,37 +44,10 @@ start_xvfb() {
 
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/box-case.sh"
 
-running() {
-  kill -0 "$tool_pid" 2>/dev/null
-}
-
 # Asserts that the box is still up a moment later: the last input gave no answer.
 still_up() {
   sleep 0.3
   running || fail "the box closed after $1"
-}
-
-# wait_exit SECONDS: the tool must end in time and with status 0.
-wait_exit() {
-  for _ in $(seq $(($1 * 40))); do
-    running || break
-    sleep 0.025
-  done
-  running && fail "the tool did not end within $1 s"
-  wait "$tool_pid"
-  local status=$?
-  tool_pid=
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
-
-# expect_output yes|none: "1\n" exactly, or nothing at all.
-expect_output() {
-  if [ "$1" = yes ]; then
-    printf '1\n' | cmp -s - "$work/out" || fail "expected exactly \"1\\n\", got: $(od -c "$work/out" | head -n 3)"
-  else
-    [ -s "$work/out" ] && fail "expected nothing, got: $(od -c "$work/out" | head -n 3)"
-  fi
-  return 0
 }
 
 # cacheless_fonts: $work/fonts.conf, a fontconfig configuration with an empty
