@@ -19,6 +19,7 @@ xvfb_pid=
 unset DISPLAY
 
 . "$here/lib/compositor.sh"
+. "$here/../lib/tool-end.sh"
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
@@ -52,10 +53,6 @@ start() {
   shift
   setsid "$(program "$tool")" "$@" >"$work/out" 2>"$work/err" </dev/null &
   tool_pid=$!
-}
-
-running() {
-  kill -0 "$tool_pid" 2>/dev/null
 }
 
 start_sway() {
@@ -210,27 +207,10 @@ steps() {
   done
 }
 
-# wait_exit SECONDS: the tool must end in time and with status 0.
-wait_exit() {
-  for _ in $(seq $(($1 * 40))); do
-    running || break
-    sleep 0.025
-  done
-  running && fail "the tool did not end within $1 s"
-  wait "$tool_pid"
-  local status=$?
-  tool_pid=
-  [ "$status" -eq 0 ] || fail "exit status $status"
-}
-
 # expect_output yes|none: "1\n" exactly, or nothing at all; and nothing on
 # standard error, in every case.
 expect_output() {
-  if [ "$1" = yes ]; then
-    printf '1\n' | cmp -s - "$work/out" || fail "expected exactly \"1\\n\", got: $(od -c "$work/out" | head -n 3)"
-  else
-    [ -s "$work/out" ] && fail "expected nothing, got: $(od -c "$work/out" | head -n 3)"
-  fi
+  expect_answer "$1"
   [ -s "$work/err" ] && fail "something on standard error"
   return 0
 }
