@@ -34,3 +34,16 @@ expect_answer() {
 expect_output() {
   expect_answer "$1"
 }
+
+# ended_with_server_stopped PID SIGNAL: with the display's server PID stopped
+# (it answers nothing), SIGNAL still ends the tool within 1 s, with status 0
+# and no answer; the server goes on afterwards.
+ended_with_server_stopped() {
+  kill -STOP "$1" || fail "could not stop the display's server"
+  sleep 0.2
+  running || fail "the tool ended before the signal"
+  kill -s "$2" "$tool_pid" || fail "kill -s $2"
+  wait_exit 1
+  kill -CONT "$1"
+  expect_output none
+}

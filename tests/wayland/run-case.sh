@@ -294,13 +294,7 @@ case $name in
     setsid env --default-signal=INT,QUIT "$askyn" Stalled compositor. >"$work/out" 2>"$work/err" </dev/null &
     tool_pid=$!
     find_box askyn
-    kill -STOP "$compositor_pid" || fail "could not stop sway"
-    sleep 0.2
-    running || fail "the tool ended before the signal"
-    kill -s "$1" "$tool_pid" || fail "kill -s $1"
-    wait_exit 1
-    kill -CONT "$compositor_pid"
-    expect_output none
+    ended_with_server_stopped "$compositor_pid" "$1"
     ;;
 
   tree)

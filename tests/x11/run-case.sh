@@ -514,13 +514,7 @@ case $name in
       tool_pid=$!
       find_box askyn
     fi
-    kill -STOP "$xvfb_pid" || fail "could not stop the X server"
-    sleep 0.2
-    running || fail "the tool ended before the signal"
-    kill -s "$signal" "$tool_pid" || fail "kill -s $signal"
-    wait_exit 1
-    kill -CONT "$xvfb_pid"
-    expect_output none
+    ended_with_server_stopped "$xvfb_pid" "$signal"
     [ -s "$work/err" ] && fail "SIG$signal with the server stopped: something on standard error"
     ;;
 
