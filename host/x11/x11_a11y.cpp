@@ -5,11 +5,12 @@
 
 #include "a11y.h"
 #include "a11y_keys.h"
+#include "x11_client.h"
 
 std::string AtSpiBusOfRoot(Display *display, int screen)
 {
     // Only looked up: a display without the atom has no such bus.
-    const Atom property = XInternAtom(display, "AT_SPI_BUS", True);
+    const Atom property = lib::XInternAtom(display, "AT_SPI_BUS", True);
     if (property == None)
         return std::string();
     Atom type;
@@ -17,19 +18,19 @@ std::string AtSpiBusOfRoot(Display *display, int screen)
     unsigned long count, after;
     unsigned char *data = nullptr;
     std::string address;
-    if (XGetWindowProperty(display, RootWindow(display, screen), property, 0, 1024, False, XA_STRING, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (lib::XGetWindowProperty(display, RootWindow(display, screen), property, 0, 1024, False, XA_STRING, &type,
+                                &format, &count, &after, &data) == Success &&
         data && format == 8)
         address.assign(reinterpret_cast<const char *>(data), count);
     if (data)
-        XFree(data);
+        lib::XFree(data);
     return address;
 }
 
 void WindowOnScreen(Display *display, int screen, Window window, int &x, int &y)
 {
     Window child;
-    if (!XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &x, &y, &child))
+    if (!lib::XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &x, &y, &child))
         x = y = 0;
 }
 
@@ -40,13 +41,13 @@ bool KeyTakenByReader(A11y *a11y, XEvent &event)
     XKeyEvent &key = event.xkey;
     char typed[16];
     KeySym keysym = NoSymbol;
-    const int length = XLookupString(&key, typed, sizeof typed - 1, &keysym, nullptr);
+    const int length = lib::XLookupString(&key, typed, sizeof typed - 1, &keysym, nullptr);
     typed[length > 0 ? length : 0] = '\0';
     // As GTK tells its keys: what a key types when that is a visible
     // character, its keysym's name otherwise ("Return", "Tab", "space").
     const unsigned char first = static_cast<unsigned char>(typed[0]);
     const bool visible = length > 0 && first > 0x20 && first != 0x7f;
-    const char *name = keysym == NoSymbol ? nullptr : XKeysymToString(keysym);
+    const char *name = keysym == NoSymbol ? nullptr : lib::XKeysymToString(keysym);
     const A11yKey told = {event.type == KeyPress, std::uint32_t(keysym), key.keycode, key.state,
                           std::uint32_t(key.time), visible ? typed : name ? name : "", visible};
     return A11yKeyTaken(a11y, told);

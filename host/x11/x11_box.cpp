@@ -20,6 +20,7 @@
 #include "text_layout.h"
 #include "unseen_text.h"
 #include "x11_a11y.h"
+#include "x11_client.h"
 #include "x11_clipboard.h"
 #include "x11_connect.h"
 #include "x11_errors.h"
@@ -95,8 +96,8 @@ bool CreateBoxWindow(Box &box)
 {
     const Window root = RootWindow(box.display, box.screen);
     const BoxRect &place = box.geometry.window;
-    box.canvas = XCreatePixmap(box.display, root, unsigned(place.width), unsigned(place.height),
-                               unsigned(DefaultDepth(box.display, box.screen)));
+    box.canvas = lib::XCreatePixmap(box.display, root, unsigned(place.width), unsigned(place.height),
+                                    unsigned(DefaultDepth(box.display, box.screen)));
     // Until the window is up, the canvas is its background too: the server
     // shows the first frame as it maps the window, with no Expose to wait
     // for.
@@ -105,22 +106,22 @@ bool CreateBoxWindow(Box &box)
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | ButtonPressMask |
                             ButtonReleaseMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask |
                             PointerMotionMask;
-    box.window = XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height),
-                               0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask,
-                               &attributes);
+    box.window =
+        lib::XCreateWindow(box.display, root, place.x, place.y, unsigned(place.width), unsigned(place.height), 0,
+                           CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
     if (box.window == None)
         return false;
-    box.gc = XCreateGC(box.display, box.window, 0, nullptr);
-    box.draw = XftDrawCreate(box.display, box.canvas, DefaultVisual(box.display, box.screen),
-                             DefaultColormap(box.display, box.screen));
+    box.gc = lib::XCreateGC(box.display, box.window, 0, nullptr);
+    box.draw = lib::XftDrawCreate(box.display, box.canvas, DefaultVisual(box.display, box.screen),
+                                  DefaultColormap(box.display, box.screen));
     return box.draw != nullptr;
 }
 
 void Fill(Box &box, LookColour colour, int x, int y, int width, int height)
 {
-    XSetForeground(box.display, box.gc, box.palette.colours[colour].pixel);
-    XFillRectangle(box.display, box.canvas, box.gc, x, y, unsigned(std::max(0, width)),
-                   unsigned(std::max(0, height)));
+    lib::XSetForeground(box.display, box.gc, box.palette.colours[colour].pixel);
+    lib::XFillRectangle(box.display, box.canvas, box.gc, x, y, unsigned(std::max(0, width)),
+                        unsigned(std::max(0, height)));
 }
 
 void DrawButton(Box &box, int index)
@@ -130,7 +131,7 @@ void DrawButton(Box &box, int index)
     // The first button is the default one, the one Return presses at first.
     const ButtonState state = {index == 0, index == s.focus, index == s.hovered,
                                index == s.pressed && index == s.hovered};
-    PaintButton(box.display, box.canvas, ScreenBlends(box.display, box.screen) ? XftDrawPicture(box.draw) : None,
+    PaintButton(box.display, box.canvas, ScreenBlends(box.display, box.screen) ? lib::XftDrawPicture(box.draw) : None,
                 place, state, box.scale, box.palette);
     const XftColor *ink = &box.palette.colours[LookOfButton(state).ink];
     DrawLabel(box.shaper, box.draw, ink, place, box.lineHeight, box.labels.labels[index], box.labelLayouts[index]);
@@ -141,8 +142,8 @@ void DrawButton(Box &box, int index)
 void Present(Box &box)
 {
     const BoxRect &place = box.geometry.window;
-    XCopyArea(box.display, box.canvas, box.window, box.gc, 0, 0, unsigned(place.width), unsigned(place.height), 0,
-              0);
+    lib::XCopyArea(box.display, box.canvas, box.window, box.gc, 0, 0, unsigned(place.width), unsigned(place.height), 0,
+                   0);
 }
 
 void Draw(Box &box)
@@ -187,12 +188,12 @@ void Resize(Box &box, int width, int height)
 {
     if (width == box.geometry.window.width && height == box.geometry.window.height)
         return;
-    const Pixmap canvas = XCreatePixmap(box.display, box.window, unsigned(width), unsigned(height),
-                                        unsigned(DefaultDepth(box.display, box.screen)));
-    XftDrawChange(box.draw, canvas);
+    const Pixmap canvas = lib::XCreatePixmap(box.display, box.window, unsigned(width), unsigned(height),
+                                             unsigned(DefaultDepth(box.display, box.screen)));
+    lib::XftDrawChange(box.draw, canvas);
     if (!box.activated)
-        XSetWindowBackgroundPixmap(box.display, box.window, canvas);
-    XFreePixmap(box.display, box.canvas);
+        lib::XSetWindowBackgroundPixmap(box.display, box.window, canvas);
+    lib::XFreePixmap(box.display, box.canvas);
     box.canvas = canvas;
     box.geometry = CentreInWindow(box.natural, width, height);
     A11yRelaid(box.a11y, ViewOf(box));
@@ -253,7 +254,7 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
             // Once shown, a plain background: a tiled canvas would repeat
             // the picture wherever a window manager makes the window larger,
             // until the box has drawn it anew.
-            XSetWindowBackground(box.display, box.window, box.palette.colours[ColourBackground].pixel);
+            lib::XSetWindowBackground(box.display, box.window, box.palette.colours[ColourBackground].pixel);
             ActivateWindow(box.display, box.screen, box.window, box.server);
         } else if (event.xmap.window == box.window) {
             TakeFocus(box.display, box.window, CurrentTime);
@@ -311,7 +312,7 @@ BoxAnswer OnEvent(Box &box, XEvent &event)
         box.keyboard = HasKeyboardAfter(event.xfocus, box.keyboard);
         return AnswerNone;
     case MappingNotify:
-        XRefreshKeyboardMapping(&event.xmapping);
+        lib::XRefreshKeyboardMapping(&event.xmapping);
         return AnswerNone;
     default:
         OnClipboardEvent(box.display, event);
@@ -332,7 +333,7 @@ void StartA11y(Box &box)
     // once the server has drawn the first frame.
     if (!A11yMayJoin())
         return;
-    XSync(box.display, False);
+    lib::XSync(box.display, False);
     box.a11y = A11yStart(ViewOf(box), AtSpiBusOfRoot(box.display, box.screen), WhereIsBox, &box);
 }
 
@@ -343,9 +344,9 @@ BoxAnswer RunEvents(Box &box)
     for (;;) {
         // XPending sends what the last events drew and reads what has come;
         // an error it reads is handled before it returns.
-        while (XPending(box.display) > 0) {
+        while (lib::XPending(box.display) > 0) {
             XEvent event;
-            XNextEvent(box.display, &event);
+            lib::XNextEvent(box.display, &event);
             // A key a screen reader took is its own, not the box's.
             if (KeyTakenByReader(box.a11y, event))
                 continue;
@@ -385,8 +386,8 @@ BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const 
     box.server = facts;
     box.state = StartState(buttons);
     box.labels = LabelsFromEnvironment(buttons);
-    box.palette.scheme = SchemeOf(XGetDefault(box.display, program_invocation_short_name, "colorScheme"),
-                                  box.server.portalScheme);
+    box.palette.scheme =
+        SchemeOf(lib::XGetDefault(box.display, program_invocation_short_name, "colorScheme"), box.server.portalScheme);
     if (!AllocatePalette(box.display, box.screen, box.palette))
         return AnswerNone;
     if (!OpenBoxFonts(box.fonts, box.display, box.screen, box.server.dpi) || !OpenShaper(box.shaper, box.fonts))
@@ -395,15 +396,15 @@ BoxAnswer RunBox(Box &box, const ServerFacts &facts, const char *caption, const 
                                    &box.fonts);
     // The glyphs just measured go to the server now, which stores them while
     // the lines are shaped and the box drawn.
-    XFlush(box.display);
+    lib::XFlush(box.display);
     Layout(box);
     if (!CreateBoxWindow(box))
         return AnswerNone;
     Draw(box);
-    XFlush(box.display);
+    lib::XFlush(box.display);
     box.caption = NarrowToUtf8(caption);
     SetWindowProperties(box.display, box.window, box.server, box.geometry.window, box.caption);
-    XMapWindow(box.display, box.window);
+    lib::XMapWindow(box.display, box.window);
     return RunEvents(box);
 }
 
@@ -412,23 +413,22 @@ void CloseBox(Box &box)
 {
     A11yStop(box.a11y);
     if (box.draw)
-        XftDrawDestroy(box.draw);
+        lib::XftDrawDestroy(box.draw);
     FreePalette(box.display, box.screen, box.palette);
     CloseShaper(box.shaper);
     CloseBoxFonts(box.fonts);
     if (box.canvas != None)
-        XFreePixmap(box.display, box.canvas);
+        lib::XFreePixmap(box.display, box.canvas);
     if (box.gc)
-        XFreeGC(box.display, box.gc);
+        lib::XFreeGC(box.display, box.gc);
     if (box.window != None)
-        XDestroyWindow(box.display, box.window);
+        lib::XDestroyWindow(box.display, box.window);
 }
 
 } // namespace
 
 bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAnswer &answer)
 {
-    CatchServerErrors();
     ServerFacts facts = {};
     Display *const display = OpenDisplayInTime(facts);
     if (display == nullptr) {
@@ -447,7 +447,7 @@ bool ShowX11Box(const char *caption, const char *text, BoxButtons buttons, BoxAn
     // with the connection, which the process's end closes; the window goes
     // first.
     CloseBox(box);
-    XFlush(display);
+    lib::XFlush(display);
     openDisplay = display;
     EndAtOnce(false);
     return true;

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 
 #include "box_copy.h"
+#include "x11_client.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void Reply(Display *display, const XSelectionRequestEvent &request, Atom propert
     reply.xselection.target = request.target;
     reply.xselection.property = property;
     reply.xselection.time = request.time;
-    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+    lib::XSendEvent(display, request.requestor, False, NoEventMask, &reply);
 }
 
 // Writes what target asks for to property on the requestor; whether the
@@ -82,19 +83,19 @@ bool Convert(Display *display, Window requestor, Atom target, Atom property)
     const Atom *atoms = copy.atoms;
     if (target == atoms[Targets]) {
         const Atom offered[] = {atoms[Targets], atoms[Multiple], atoms[Utf8String], XA_STRING, atoms[Text]};
-        XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(offered), 5);
+        lib::XChangeProperty(display, requestor, property, XA_ATOM, 32, PropModeReplace,
+                             reinterpret_cast<const unsigned char *>(offered), 5);
         return true;
     }
     // TEXT lets the owner choose: UTF-8, which holds every character.
     if (target == atoms[Utf8String] || target == atoms[Text]) {
-        XChangeProperty(display, requestor, property, atoms[Utf8String], 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(copy.utf8.bytes), int(copy.utf8.size));
+        lib::XChangeProperty(display, requestor, property, atoms[Utf8String], 8, PropModeReplace,
+                             reinterpret_cast<const unsigned char *>(copy.utf8.bytes), int(copy.utf8.size));
         return true;
     }
     if (target == XA_STRING) {
-        XChangeProperty(display, requestor, property, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(copy.latin1), int(copy.latin1Size));
+        lib::XChangeProperty(display, requestor, property, XA_STRING, 8, PropModeReplace,
+                             reinterpret_cast<const unsigned char *>(copy.latin1), int(copy.latin1Size));
         return true;
     }
     return false;
@@ -109,11 +110,11 @@ bool ConvertMultiple(Display *display, Window requestor, Atom property)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, requestor, property, 0, long(2 * MaxMultiple), False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) != Success ||
+    if (lib::XGetWindowProperty(display, requestor, property, 0, long(2 * MaxMultiple), False, AnyPropertyType, &type,
+                                &format, &count, &after, &data) != Success ||
         data == nullptr || format != 32) {
         if (data)
-            XFree(data);
+            lib::XFree(data);
         return false;
     }
     // Format 32 comes as longs, whatever their size on the wire.
@@ -121,13 +122,13 @@ bool ConvertMultiple(Display *display, Window requestor, Atom property)
     const unsigned long n = count / 2 * 2;
     for (unsigned long i = 0; i < n; ++i)
         pairs[i] = Atom(reinterpret_cast<unsigned long *>(data)[i]);
-    XFree(data);
+    lib::XFree(data);
     for (unsigned long i = 0; i < n; i += 2)
         if (pairs[i] == copy.atoms[Multiple] || pairs[i + 1] == None ||
             !Convert(display, requestor, pairs[i], pairs[i + 1]))
             pairs[i + 1] = None;
-    XChangeProperty(display, requestor, property, copy.atoms[AtomPair], 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(pairs), int(n));
+    lib::XChangeProperty(display, requestor, property, copy.atoms[AtomPair], 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char *>(pairs), int(n));
     return true;
 }
 
@@ -167,16 +168,16 @@ void HandOver()
     Display *const display = copy.display;
     if (!copy.owned || display == nullptr)
         return;
-    XConvertSelection(display, copy.atoms[ClipboardManager], copy.atoms[SaveTargets], copy.atoms[HandedOver],
-                      copy.owner, copy.time);
-    XFlush(display);
+    lib::XConvertSelection(display, copy.atoms[ClipboardManager], copy.atoms[SaveTargets], copy.atoms[HandedOver],
+                           copy.owner, copy.time);
+    lib::XFlush(display);
     const long long deadline = NowMilliseconds() + HandOverMilliseconds;
     pollfd connection = {ConnectionNumber(display), POLLIN, 0};
     while (!copy.handOverDone && copy.owned) {
         // XPending reads what has come and never waits for more.
-        while (XPending(display) > 0 && !copy.handOverDone) {
+        while (lib::XPending(display) > 0 && !copy.handOverDone) {
             XEvent event;
-            XNextEvent(display, &event);
+            lib::XNextEvent(display, &event);
             OnClipboardEvent(display, event);
         }
         const long long left = deadline - NowMilliseconds();
@@ -185,7 +186,7 @@ void HandOver()
         if (poll(&connection, 1, int(left)) < 0 && errno != EINTR)
             break;
     }
-    XFlush(display);
+    lib::XFlush(display);
 }
 
 } // namespace
@@ -196,12 +197,12 @@ void CopyBox(Display *display, Time time, const std::string &caption, const std:
     if (copy.owner == None) {
         // The atoms and the window once, on the first copy: the box that is
         // never copied asks nothing.
-        if (!XInternAtoms(display, const_cast<char **>(atomNames), ClipboardAtomCount, False, copy.atoms))
+        if (!lib::XInternAtoms(display, const_cast<char **>(atomNames), ClipboardAtomCount, False, copy.atoms))
             return;
         XSetWindowAttributes attributes;
         attributes.override_redirect = True;
-        copy.owner = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly,
-                                   CopyFromParent, CWOverrideRedirect, &attributes);
+        copy.owner = lib::XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly,
+                                        CopyFromParent, CWOverrideRedirect, &attributes);
         if (copy.owner == None)
             return;
         copy.display = display;
@@ -209,10 +210,10 @@ void CopyBox(Display *display, Time time, const std::string &caption, const std:
     }
     CopyOfBox(copy.utf8, caption.c_str(), text, labels, "\n");
     copy.latin1Size = Latin1Of(copy.utf8.bytes, copy.utf8.size, copy.latin1);
-    XSetSelectionOwner(display, copy.atoms[Clipboard], copy.owner, time);
+    lib::XSetSelectionOwner(display, copy.atoms[Clipboard], copy.owner, time);
     copy.time = time;
     // The server refuses a time older than the last owner's.
-    copy.owned = XGetSelectionOwner(display, copy.atoms[Clipboard]) == copy.owner;
+    copy.owned = lib::XGetSelectionOwner(display, copy.atoms[Clipboard]) == copy.owner;
 }
 
 bool OnClipboardEvent(Display *display, XEvent &event)

@@ -18,6 +18,8 @@
 #include "desktop_portal.h"
 #include "ending_signals.h"
 #include "thread_left_behind.h"
+#include "x11_client.h"
+#include "x11_errors.h"
 #include "x11_libraries.h"
 
 namespace {
@@ -79,10 +81,18 @@ void Connect(int done)
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
     connectionDone = done;
-    Display *display = XOpenDisplay(nullptr);
+    // Xlib itself is loaded here, under the time limit, and only where a
+    // display is named: without one the connection fails at once.
+    const char *name = std::getenv("DISPLAY");
+    const bool loaded = name && *name && LoadXClient();
+    // Xlib's handlers would end the tool with status 1 and words on stderr:
+    // ours are in place before the first request.
+    if (loaded)
+        CatchServerErrors();
+    Display *display = loaded ? lib::XOpenDisplay(nullptr) : nullptr;
     // Without its libraries the box cannot be shown: that is no display.
     if (display && !LoadBoxLibraries()) {
-        XCloseDisplay(display);
+        lib::XCloseDisplay(display);
         display = nullptr;
     }
     ServerFacts facts = {};
@@ -92,7 +102,7 @@ void Connect(int done)
         AskServer(display, facts);
     facts.portalScheme = display && !Abandoned() ? AskPortalColorScheme() : -1;
     if (!HandOver(display, facts) && display)
-        XCloseDisplay(display);
+        lib::XCloseDisplay(display);
     close(done);
 }
 

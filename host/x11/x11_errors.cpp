@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include "x11_client.h"
 #include "x11_connect.h"
 
 namespace {
@@ -53,8 +54,8 @@ int OnConnectionLost(Display *)
 
 void CatchServerErrors()
 {
-    XSetErrorHandler(OnProtocolError);
-    XSetIOErrorHandler(OnConnectionLost);
+    lib::XSetErrorHandler(OnProtocolError);
+    lib::XSetIOErrorHandler(OnConnectionLost);
 }
 
 bool RequestFailed()

@@ -5,6 +5,7 @@
 #include "font_fallback.h"
 #include "grapheme_clusters.h"
 #include "text_runs.h"
+#include "x11_client.h"
 #include "x11_primary_font.h"
 
 namespace {
@@ -13,7 +14,7 @@ int Advance(Display *display, XftFont *font, char32_t ch)
 {
     FcChar32 c = ch;
     XGlyphInfo info;
-    XftTextExtents32(display, font, &c, 1, &info);
+    lib::XftTextExtents32(display, font, &c, 1, &info);
     return info.xOff;
 }
 
@@ -34,7 +35,7 @@ int FindFallback(BoxFonts &fonts, const char32_t *chars, std::size_t count, bool
             FcPattern *prepared = FcFontRenderPrepare(nullptr, fonts.request, fonts.sorted->fonts[i]);
             if (prepared == nullptr)
                 continue;
-            XftFont *font = XftFontOpenPattern(fonts.display, prepared);
+            XftFont *font = lib::XftFontOpenPattern(fonts.display, prepared);
             if (font == nullptr) {
                 FcPatternDestroy(prepared);
                 continue;
@@ -59,9 +60,9 @@ bool IsColourFont(XftFont *font)
 // are no slower than more.
 std::size_t GlyphsPerDraw(Display *display)
 {
-    long units = XExtendedMaxRequestSize(display);
+    long units = lib::XExtendedMaxRequestSize(display);
     if (units == 0)
-        units = XMaxRequestSize(display);
+        units = lib::XMaxRequestSize(display);
     const long glyphs = (units * 4 - 64) / 8;
     return std::size_t(std::max(1L, std::min(glyphs, 4096L)));
 }
@@ -101,7 +102,7 @@ int FontForAll(BoxFonts &fonts, const char32_t *cluster, std::size_t length, boo
 
 bool FontHas(BoxFonts &fonts, int font, char32_t ch)
 {
-    return XftCharExists(fonts.display, fonts.fonts[std::size_t(font)], ch);
+    return lib::XftCharExists(fonts.display, fonts.fonts[std::size_t(font)], ch);
 }
 
 BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
@@ -115,7 +116,7 @@ BoxGlyph GlyphFor(BoxFonts &fonts, char32_t ch)
     const int colour = fonts.colour && PrefersColourGlyph(ch) ? FindFallback(fonts, &ch, 1, true) : -1;
     if (colour >= 0) {
         font = colour;
-    } else if (!XftCharExists(fonts.display, fonts.fonts[0], ch)) {
+    } else if (!lib::XftCharExists(fonts.display, fonts.fonts[0], ch)) {
         const int fallback = FindFallback(fonts, &ch, 1, false);
         if (fallback >= 0)
             font = fallback;
@@ -141,8 +142,8 @@ void DrawRuns(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int 
             ++end;
         }
         static_assert(sizeof(FcChar32) == sizeof(char32_t), "code points pass as they are");
-        XftDrawString32(draw, color, fonts.fonts[std::size_t(font)], x, y, reinterpret_cast<const FcChar32 *>(text + i),
-                        int(end - i));
+        lib::XftDrawString32(draw, color, fonts.fonts[std::size_t(font)], x, y,
+                             reinterpret_cast<const FcChar32 *>(text + i), int(end - i));
         x += runWidth;
         i = end;
     }
@@ -151,7 +152,7 @@ void DrawRuns(BoxFonts &fonts, XftDraw *draw, const XftColor *color, int x, int 
 void CloseBoxFonts(BoxFonts &fonts)
 {
     for (XftFont *font : fonts.fonts)
-        XftFontClose(fonts.display, font);
+        lib::XftFontClose(fonts.display, font);
     fonts.fonts.clear();
     if (fonts.sorted)
         FcFontSetDestroy(fonts.sorted);

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include "dialog_libraries.h"
+#include "x11_client.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ BoxKey ReadKey(XKeyEvent &event)
     char chars[8];
     KeySym typed = NoSymbol;
     // In the group the event's state names, Shift and Caps Lock applied.
-    XLookupString(&event, chars, sizeof chars, &typed, nullptr);
+    lib::XLookupString(&event, chars, sizeof chars, &typed, nullptr);
     unsigned long groups[MaxKeyGroups];
     for (int group = 0; group < MaxKeyGroups; ++group)
-        groups[group] = XkbKeycodeToKeysym(event.display, KeyCode(event.keycode), group, 0);
+        groups[group] = lib::XkbKeycodeToKeysym(event.display, KeyCode(event.keycode), group, 0);
     return KeyFromKeysyms(typed, event.state & ShiftMask, groups, MaxKeyGroups, event.state & ControlMask);
 }

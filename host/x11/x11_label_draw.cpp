@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "x11_client.h"
 #include "x11_metrics.h"
 
 void DrawButtonLabel(BoxFonts &fonts, XftDraw *draw, const XftColor *ink, const BoxRect &place, int lineHeight,
@@ -19,13 +20,13 @@ void DrawButtonLabel(BoxFonts &fonts, XftDraw *draw, const XftColor *ink, const 
     const int width = GlyphFor(fonts, label.text[at]).advance;
     // A solid bar needs no XRender, which on a screen that does not blend
     // would give it a false colour.
-    Display *display = XftDrawDisplay(draw);
-    const Drawable canvas = XftDrawDrawable(draw);
-    const GC gc = XCreateGC(display, canvas, 0, nullptr);
-    XSetForeground(display, gc, ink->pixel);
-    XFillRectangle(display, canvas, gc, x + before, baseline + std::max(1, primary->descent / 2),
-                   unsigned(std::max(1, width)), unsigned(std::max(1, lineHeight / 14)));
-    XFreeGC(display, gc);
+    Display *display = lib::XftDrawDisplay(draw);
+    const Drawable canvas = lib::XftDrawDrawable(draw);
+    const GC gc = lib::XCreateGC(display, canvas, 0, nullptr);
+    lib::XSetForeground(display, gc, ink->pixel);
+    lib::XFillRectangle(display, canvas, gc, x + before, baseline + std::max(1, primary->descent / 2),
+                        unsigned(std::max(1, width)), unsigned(std::max(1, lineHeight / 14)));
+    lib::XFreeGC(display, gc);
 }
 
 TextLayout LayoutLabel(BoxShaper &shaper, const BoxLabel &label)

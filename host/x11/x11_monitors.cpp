@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "x11_client.h"
 #include "x11_libraries.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 bool ServerHas(Display *display, const char *extension)
 {
     int opcode, event, error;
-    return XQueryExtension(display, extension, &opcode, &event, &error);
+    return lib::XQueryExtension(display, extension, &opcode, &event, &error);
 }
 
 std::vector<BoxMonitor> RandrMonitors(Display *display, Window root)
@@ -45,7 +46,7 @@ std::vector<BoxMonitor> XineramaMonitors(Display *display)
     // Xinerama knows no primary head; its first is the one servers put first.
     for (int i = 0; i < count; ++i)
         monitors.push_back({{info[i].x_org, info[i].y_org, info[i].width, info[i].height}, false});
-    XFree(info);
+    lib::XFree(info);
     return monitors;
 }
 
@@ -62,6 +63,6 @@ BoxRect MonitorForBox(Display *display, int screen)
     int x = 0, y = 0, windowX, windowY;
     unsigned int mask;
     // False when the pointer is on another screen of the display.
-    const bool pointerKnown = XQueryPointer(display, root, &rootOut, &child, &x, &y, &windowX, &windowY, &mask);
+    const bool pointerKnown = lib::XQueryPointer(display, root, &rootOut, &child, &x, &y, &windowX, &windowY, &mask);
     return ChooseMonitor(monitors.data(), int(monitors.size()), pointerKnown, x, y, whole);
 }

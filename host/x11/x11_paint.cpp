@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "x11_client.h"
+
 namespace {
 
 // A rectangle with rounded corners, painted through a coverage mask made on
@@ -18,28 +20,28 @@ void PaintRounded(Display *display, Drawable canvas, Picture target, const Rgb &
     // into slices.
     std::vector<unsigned char> coverage = RoundedCoverage(place.width, place.height, radius);
     const unsigned width = unsigned(place.width), height = unsigned(place.height);
-    XRenderPictFormat *a8 = XRenderFindStandardFormat(display, PictStandardA8);
+    XRenderPictFormat *a8 = lib::XRenderFindStandardFormat(display, PictStandardA8);
     if (a8 == nullptr)
         return;
-    const Pixmap maskPixmap = XCreatePixmap(display, canvas, width, height, 8);
-    XImage *image = XCreateImage(display, nullptr, 8, ZPixmap, 0, reinterpret_cast<char *>(coverage.data()), width,
-                                 height, 8, int(width));
+    const Pixmap maskPixmap = lib::XCreatePixmap(display, canvas, width, height, 8);
+    XImage *image = lib::XCreateImage(display, nullptr, 8, ZPixmap, 0, reinterpret_cast<char *>(coverage.data()), width,
+                                      height, 8, int(width));
     if (image != nullptr) {
-        const GC gc = XCreateGC(display, maskPixmap, 0, nullptr);
-        XPutImage(display, maskPixmap, gc, image, 0, 0, 0, 0, width, height);
-        XFreeGC(display, gc);
+        const GC gc = lib::XCreateGC(display, maskPixmap, 0, nullptr);
+        lib::XPutImage(display, maskPixmap, gc, image, 0, 0, 0, 0, width, height);
+        lib::XFreeGC(display, gc);
         image->data = nullptr; // the vector owns the bytes
         XDestroyImage(image);
-        const Picture mask = XRenderCreatePicture(display, maskPixmap, a8, 0, nullptr);
+        const Picture mask = lib::XRenderCreatePicture(display, maskPixmap, a8, 0, nullptr);
         const XRenderColor fill = {static_cast<unsigned short>(colour.r * 257),
                                    static_cast<unsigned short>(colour.g * 257),
                                    static_cast<unsigned short>(colour.b * 257), 0xffff};
-        const Picture source = XRenderCreateSolidFill(display, &fill);
-        XRenderComposite(display, PictOpOver, source, mask, target, 0, 0, 0, 0, place.x, place.y, width, height);
-        XRenderFreePicture(display, source);
-        XRenderFreePicture(display, mask);
+        const Picture source = lib::XRenderCreateSolidFill(display, &fill);
+        lib::XRenderComposite(display, PictOpOver, source, mask, target, 0, 0, 0, 0, place.x, place.y, width, height);
+        lib::XRenderFreePicture(display, source);
+        lib::XRenderFreePicture(display, mask);
     }
-    XFreePixmap(display, maskPixmap);
+    lib::XFreePixmap(display, maskPixmap);
 }
 
 // The same shape without XRender, for a screen that does not blend: in the
@@ -57,26 +59,26 @@ void PaintRoundedPlain(Display *display, Drawable canvas, unsigned long pixel, c
         for (unsigned x = 0; x < width; ++x)
             if (coverage[std::size_t(y) * width + x] >= 128)
                 bits[std::size_t(y) * stride + x / 8] = char(bits[std::size_t(y) * stride + x / 8] | (1 << (x % 8)));
-    const Pixmap shape = XCreatePixmap(display, canvas, width, height, 1);
-    XImage *image = XCreateImage(display, nullptr, 1, XYBitmap, 0, bits.data(), width, height, 8, int(stride));
+    const Pixmap shape = lib::XCreatePixmap(display, canvas, width, height, 1);
+    XImage *image = lib::XCreateImage(display, nullptr, 1, XYBitmap, 0, bits.data(), width, height, 8, int(stride));
     if (image != nullptr) {
         image->byte_order = LSBFirst;
         image->bitmap_bit_order = LSBFirst;
-        const GC shapeGc = XCreateGC(display, shape, 0, nullptr);
-        XSetForeground(display, shapeGc, 1);
-        XSetBackground(display, shapeGc, 0);
-        XPutImage(display, shape, shapeGc, image, 0, 0, 0, 0, width, height);
-        XFreeGC(display, shapeGc);
+        const GC shapeGc = lib::XCreateGC(display, shape, 0, nullptr);
+        lib::XSetForeground(display, shapeGc, 1);
+        lib::XSetBackground(display, shapeGc, 0);
+        lib::XPutImage(display, shape, shapeGc, image, 0, 0, 0, 0, width, height);
+        lib::XFreeGC(display, shapeGc);
         image->data = nullptr; // the vector owns the bits
         XDestroyImage(image);
-        const GC gc = XCreateGC(display, canvas, 0, nullptr);
-        XSetForeground(display, gc, pixel);
-        XSetClipMask(display, gc, shape);
-        XSetClipOrigin(display, gc, place.x, place.y);
-        XFillRectangle(display, canvas, gc, place.x, place.y, width, height);
-        XFreeGC(display, gc);
+        const GC gc = lib::XCreateGC(display, canvas, 0, nullptr);
+        lib::XSetForeground(display, gc, pixel);
+        lib::XSetClipMask(display, gc, shape);
+        lib::XSetClipOrigin(display, gc, place.x, place.y);
+        lib::XFillRectangle(display, canvas, gc, place.x, place.y, width, height);
+        lib::XFreeGC(display, gc);
     }
-    XFreePixmap(display, shape);
+    lib::XFreePixmap(display, shape);
 }
 
 void Paint(Display *display, Drawable canvas, Picture target, const X11Palette &palette, LookColour colour,

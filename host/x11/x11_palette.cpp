@@ -1,5 +1,7 @@
 #include "x11_palette.h"
 
+#include "x11_client.h"
+
 bool AllocatePalette(Display *display, int screen, X11Palette &palette)
 {
     Visual *visual = DefaultVisual(display, screen);
@@ -9,11 +11,11 @@ bool AllocatePalette(Display *display, int screen, X11Palette &palette)
         const XRenderColor value = {static_cast<unsigned short>(c.r * 257), static_cast<unsigned short>(c.g * 257),
                                     static_cast<unsigned short>(c.b * 257), 0xffff};
         XftColor &colour = palette.colours[palette.allocated];
-        if (XftColorAllocValue(display, visual, colormap, &value, &colour))
+        if (lib::XftColorAllocValue(display, visual, colormap, &value, &colour))
             continue;
         const unsigned short level = NearerWhite(c) ? 0xffff : 0;
         const XRenderColor blackOrWhite = {level, level, level, 0xffff};
-        if (!XftColorAllocValue(display, visual, colormap, &blackOrWhite, &colour))
+        if (!lib::XftColorAllocValue(display, visual, colormap, &blackOrWhite, &colour))
             return false;
     }
     return true;
@@ -24,6 +26,6 @@ void FreePalette(Display *display, int screen, X11Palette &palette)
     Visual *visual = DefaultVisual(display, screen);
     const Colormap colormap = DefaultColormap(display, screen);
     for (int i = 0; i < palette.allocated; ++i)
-        XftColorFree(display, visual, colormap, &palette.colours[i]);
+        lib::XftColorFree(display, visual, colormap, &palette.colours[i]);
     palette.allocated = 0;
 }

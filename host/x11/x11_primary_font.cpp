@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "x11_client.h"
+
 namespace {
 
 const double BoxPointSize = 10;
@@ -10,7 +12,7 @@ const double BoxPointSize = 10;
 
 double ScreenDpi(Display *display)
 {
-    const char *value = XGetDefault(display, "Xft", "dpi");
+    const char *value = lib::XGetDefault(display, "Xft", "dpi");
     const double dpi = value ? std::atof(value) : 0;
     return dpi >= 48 && dpi <= 480 ? dpi : 96;
 }
@@ -33,10 +35,10 @@ XftFont *OpenPrimaryFont(Display *display, int screen, double dpi, FcPattern *&r
         FcPatternAddBool(request, FC_ANTIALIAS, FcFalse);
     }
     FcConfigSubstitute(nullptr, request, FcMatchPattern);
-    XftDefaultSubstitute(display, screen, request);
+    lib::XftDefaultSubstitute(display, screen, request);
     FcResult result;
     FcPattern *match = FcFontMatch(nullptr, request, &result);
-    XftFont *font = match ? XftFontOpenPattern(display, match) : nullptr;
+    XftFont *font = match ? lib::XftFontOpenPattern(display, match) : nullptr;
     if (font == nullptr) {
         if (match)
             FcPatternDestroy(match);

@@ -3,6 +3,7 @@
 #include <X11/Xft/Xft.h>
 #include <X11/extensions/Xrender.h>
 
+#include "x11_client.h"
 #include "x11_monitors.h"
 #include "x11_primary_font.h"
 
@@ -18,10 +19,10 @@ const char *const atomNames[AtomCount] = {
 
 void AskServer(Display *display, ServerFacts &facts)
 {
-    XInternAtoms(display, const_cast<char **>(atomNames), AtomCount, False, facts.atoms);
+    lib::XInternAtoms(display, const_cast<char **>(atomNames), AtomCount, False, facts.atoms);
     facts.dpi = ScreenDpi(display);
     facts.monitor = MonitorForBox(display, DefaultScreen(display));
-    XRenderQueryFormats(display);
-    XftDefaultHasRender(display);
-    XftInitFtLibrary();
+    lib::XRenderQueryFormats(display);
+    lib::XftDefaultHasRender(display);
+    lib::XftInitFtLibrary();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "x11_client.h"
+
 namespace {
 
 // The face of fonts[font], or null. It stays locked until CloseShaper: Xft
@@ -9,7 +11,7 @@ namespace {
 // with.
 FT_Face FaceOf(void *fonts, int font)
 {
-    return XftLockFace(static_cast<BoxFonts *>(fonts)->fonts[std::size_t(font)]);
+    return lib::XftLockFace(static_cast<BoxFonts *>(fonts)->fonts[std::size_t(font)]);
 }
 
 // HarfBuzz measures a bitmap font at the size it was drawn at, and only Xft
@@ -19,7 +21,7 @@ long BitmapAdvance26(void *fonts, int font, unsigned glyph)
     BoxFonts &box = *static_cast<BoxFonts *>(fonts);
     const FT_UInt index = glyph;
     XGlyphInfo info;
-    XftGlyphExtents(box.display, box.fonts[std::size_t(font)], &index, 1, &info);
+    lib::XftGlyphExtents(box.display, box.fonts[std::size_t(font)], &index, 1, &info);
     return long(info.xOff) * 64;
 }
 
@@ -65,7 +67,7 @@ void DrawGlyphs(void *target, int x, int y, const PlacedGlyph *glyphs, std::size
         const std::size_t n = std::min(perDraw, count - i);
         for (std::size_t g = 0; g < n; ++g)
             specs[g] = {FT_UInt(glyphs[i + g].index), short(glyphs[i + g].x + x), short(glyphs[i + g].y + y)};
-        XftDrawGlyphSpec(to.draw, to.color, font, specs, int(n));
+        lib::XftDrawGlyphSpec(to.draw, to.color, font, specs, int(n));
     }
 }
 
@@ -83,10 +85,10 @@ bool OpenShaper(BoxShaper &shaper, BoxFonts &fonts)
     shaper.fonts = &fonts;
     const ShapingFonts calls = {&fonts, FaceOf, BitmapAdvance26, CharAdvanceOf, FontForOf, FontHasOf, FontForAllOf};
     XftFont *primary = fonts.fonts[0];
-    FT_Face face = XftLockFace(primary);
+    FT_Face face = lib::XftLockFace(primary);
     const bool opened = OpenTextShaper(shaper.core, calls, face);
     if (face)
-        XftUnlockFace(primary);
+        lib::XftUnlockFace(primary);
     return opened;
 }
 
@@ -107,6 +109,6 @@ void CloseShaper(BoxShaper &shaper)
 {
     for (std::size_t i = 0; i < shaper.core.shapers.size(); ++i)
         if (shaper.core.shapers[i])
-            XftUnlockFace(shaper.fonts->fonts[i]);
+            lib::XftUnlockFace(shaper.fonts->fonts[i]);
     CloseTextShaper(shaper.core);
 }

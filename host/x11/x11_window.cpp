@@ -10,12 +10,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "x11_client.h"
+
 namespace {
 
 void SetText(Display *display, Window window, const ServerFacts &server, Atom property, const std::string &utf8)
 {
-    XChangeProperty(display, window, property, server.atoms[Utf8String], 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
+    lib::XChangeProperty(display, window, property, server.atoms[Utf8String], 8, PropModeReplace,
+                         reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
 }
 
 // The window WINDOWID names, as terminals set it for what runs in them; None
@@ -54,8 +56,8 @@ int OnCallerError(Display *display, XErrorEvent *error)
 // is none on this screen. A few round trips, a bounded number of them.
 Window TopLevelOf(Display *display, Window root, Window window)
 {
-    const Atom wmState = XInternAtom(display, "WM_STATE", True);
-    boxHandler = XSetErrorHandler(OnCallerError);
+    const Atom wmState = lib::XInternAtom(display, "WM_STATE", True);
+    boxHandler = lib::XSetErrorHandler(OnCallerError);
     callerGone = false;
     Window top = None;
     for (int depth = 0; depth < 64 && window != None && !callerGone; ++depth) {
@@ -65,11 +67,11 @@ Window TopLevelOf(Display *display, Window root, Window window)
             int format;
             unsigned long count, after;
             unsigned char *data = nullptr;
-            const bool has = XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type,
-                                                &format, &count, &after, &data) == Success &&
+            const bool has = lib::XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type,
+                                                     &format, &count, &after, &data) == Success &&
                              type != None;
             if (data)
-                XFree(data);
+                lib::XFree(data);
             if (has) {
                 top = window;
                 break;
@@ -77,10 +79,10 @@ Window TopLevelOf(Display *display, Window root, Window window)
         }
         Window treeRoot = None, parent = None, *children = nullptr;
         unsigned int childCount = 0;
-        if (!XQueryTree(display, window, &treeRoot, &parent, &children, &childCount))
+        if (!lib::XQueryTree(display, window, &treeRoot, &parent, &children, &childCount))
             break;
         if (children)
-            XFree(children);
+            lib::XFree(children);
         if (treeRoot != root)
             break;
         if (parent == root) {
@@ -89,7 +91,7 @@ Window TopLevelOf(Display *display, Window root, Window window)
         }
         window = parent;
     }
-    XSetErrorHandler(boxHandler);
+    lib::XSetErrorHandler(boxHandler);
     return callerGone ? None : top;
 }
 
@@ -101,11 +103,11 @@ void StayAboveCaller(Display *display, Window window)
     if (caller == None)
         return;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes))
+    if (!lib::XGetWindowAttributes(display, window, &attributes))
         return;
     const Window top = TopLevelOf(display, attributes.root, caller);
     if (top != None && top != window)
-        XSetTransientForHint(display, window, top);
+        lib::XSetTransientForHint(display, window, top);
 }
 
 } // namespace
@@ -128,55 +130,55 @@ void SetWindowProperties(Display *display, Window window, const ServerFacts &ser
     if (className[0] >= 'a' && className[0] <= 'z')
         className[0] = char(className[0] - 'a' + 'A');
     XClassHint classHint = {name, className};
-    XSetClassHint(display, window, &classHint);
+    lib::XSetClassHint(display, window, &classHint);
 
-    XSizeHints *size = XAllocSizeHints();
+    XSizeHints *size = lib::XAllocSizeHints();
     if (size) {
         size->flags = PPosition | PSize | PMinSize | PMaxSize;
         size->x = place.x;
         size->y = place.y;
         size->min_width = size->max_width = size->width = place.width;
         size->min_height = size->max_height = size->height = place.height;
-        XSetWMNormalHints(display, window, size);
-        XFree(size);
+        lib::XSetWMNormalHints(display, window, size);
+        lib::XFree(size);
     }
-    XWMHints *hints = XAllocWMHints();
+    XWMHints *hints = lib::XAllocWMHints();
     if (hints) {
         hints->flags = InputHint | StateHint;
         hints->input = True;
         hints->initial_state = NormalState;
-        XSetWMHints(display, window, hints);
-        XFree(hints);
+        lib::XSetWMHints(display, window, hints);
+        lib::XFree(hints);
     }
     Atom protocols[] = {server.atoms[WmDeleteWindow], server.atoms[NetWmPing]};
-    XSetWMProtocols(display, window, protocols, 2);
-    XChangeProperty(display, window, server.atoms[NetWmWindowType], XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&server.atoms[NetWmWindowTypeDialog]), 1);
+    lib::XSetWMProtocols(display, window, protocols, 2);
+    lib::XChangeProperty(display, window, server.atoms[NetWmWindowType], XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char *>(&server.atoms[NetWmWindowTypeDialog]), 1);
     const long pid = getpid();
-    XChangeProperty(display, window, server.atoms[NetWmPid], XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&pid), 1);
+    lib::XChangeProperty(display, window, server.atoms[NetWmPid], XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char *>(&pid), 1);
     // The pid means something only on the machine it is of.
     utsname host;
     if (uname(&host) == 0)
-        XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char *>(host.nodename), int(std::strlen(host.nodename)));
+        lib::XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                             reinterpret_cast<const unsigned char *>(host.nodename), int(std::strlen(host.nodename)));
     StayAboveCaller(display, window);
 }
 
 void ActivateWindow(Display *display, int screen, Window window, const ServerFacts &server)
 {
-    XRaiseWindow(display, window);
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    lib::XRaiseWindow(display, window);
+    lib::XSetInputFocus(display, window, RevertToParent, CurrentTime);
     const Window root = RootWindow(display, screen);
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char *data = nullptr;
-    const bool managed = XGetWindowProperty(display, root, server.atoms[NetSupportingWmCheck], 0, 1, False,
-                                            XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+    const bool managed = lib::XGetWindowProperty(display, root, server.atoms[NetSupportingWmCheck], 0, 1, False,
+                                                 XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
                          count == 1;
     if (data)
-        XFree(data);
+        lib::XFree(data);
     if (!managed)
         return;
     XEvent event;
@@ -187,20 +189,20 @@ void ActivateWindow(Display *display, int screen, Window window, const ServerFac
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1; // from an application
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    lib::XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 void TakeFocus(Display *display, Window window, Time time)
 {
     // A box that is not viewable by the time the server sees this gets
     // BadMatch, which is no reason to give up (x11_errors.cpp).
-    XSetInputFocus(display, window, RevertToParent, time);
+    lib::XSetInputFocus(display, window, RevertToParent, time);
 }
 
 void AnswerPing(Display *display, int screen, XClientMessageEvent &message)
 {
     const Window root = RootWindow(display, screen);
     message.window = root;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-               reinterpret_cast<XEvent *>(&message));
+    lib::XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                    reinterpret_cast<XEvent *>(&message));
 }

@@ -40,6 +40,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "x11_client.h"
 #include "x11_libraries.h"
 #include "x11_metrics.h"
 #include "x11_monitors.h"
@@ -307,7 +308,7 @@ int main(int argc, char **argv)
         return 2;
     }
     // The box's measures, which the probe takes as the box does, need them.
-    if (!LoadBoxLibraries())
+    if (!LoadXClient() || !LoadBoxLibraries())
         return 2;
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr) {
