@@ -642,7 +642,8 @@ case $name in
     # is status 0, nothing written, at once. A box shown would wait for its
     # answer until killed.
     start_xvfb
-    for library in libharfbuzz.so.0 libfribidi.so.0 libxkbcommon.so.0 libXrandr.so.2 libXinerama.so.1; do
+    for library in libX11.so.6 libXrender.so.1 libXft.so.2 libharfbuzz.so.0 libfribidi.so.0 \
+      libxkbcommon.so.0 libXrandr.so.2 libXinerama.so.1; do
       LD_PRELOAD=$1 HIDDEN_LIBRARY=$library timeout 5 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
       status=$?
       [ "$status" -eq 0 ] || fail "without $library: exit status $status"
