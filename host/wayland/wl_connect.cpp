@@ -1,25 +1,16 @@
 #include "wl_connect.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <string>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
-#include <time.h>
 #include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 
+#include "connecting_thread.h"
 #include "desktop_portal.h"
-#include "ending_signals.h"
 #include "thread_left_behind.h"
 #include "wl_libraries.h"
 #include "wl_shim.h"
@@ -182,9 +173,6 @@ bool ConnectAndBind()
 
 void Connect(int done)
 {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     const bool connected = ConnectAndBind();
     bool taken;
     {
@@ -195,18 +183,8 @@ void Connect(int done)
     }
     if (connected && !taken)
         DisconnectGlobals(globals);
-    const char ready = 1;
-    if (write(done, &ready, 1) < 0) {
-        // Nobody reads any more.
-    }
+    SayConnected(done);
     close(done);
-}
-
-long long NowMilliseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -253,28 +231,12 @@ void DisconnectGlobals(WaylandGlobals &g)
 
 WaylandGlobals *ConnectInTime()
 {
-    const long long deadline = NowMilliseconds() + ConnectMilliseconds;
-    int done[2];
-    if (pipe2(done, O_CLOEXEC) != 0)
+    ConnectingThread thread;
+    if (!StartConnecting(Connect, ConnectMilliseconds, thread))
         return nullptr;
-    try {
-        std::thread(Connect, done[1]).detach();
-    } catch (const std::system_error &) {
-        close(done[0]);
-        close(done[1]);
-        return nullptr;
-    }
-    EndAtOnce(true);
+    // Most of the start-up, which needs no compositor.
     FcInit();
-    pollfd answer = {done[0], POLLIN, 0};
-    for (;;) {
-        const long long left = std::max(0LL, deadline - NowMilliseconds());
-        const timespec wait = {time_t(left / 1000), long(left % 1000) * 1000000};
-        const int ready = ppoll(&answer, 1, &wait, nullptr);
-        if (ready > 0 || (ready < 0 && errno != EINTR) || left == 0)
-            break;
-    }
-    close(done[0]);
+    AwaitConnecting(thread);
     bool connected, leftBehind;
     {
         const std::lock_guard<std::mutex> guard(handover.lock);

@@ -1,22 +1,13 @@
 #include "x11_connect.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <system_error>
-#include <thread>
-#include <time.h>
 #include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 
+#include "connecting_thread.h"
 #include "desktop_portal.h"
-#include "ending_signals.h"
 #include "thread_left_behind.h"
 #include "x11_client.h"
 #include "x11_errors.h"
@@ -66,20 +57,12 @@ bool HandOver(Display *display, const ServerFacts &facts)
         }
         handover.given = true;
     }
-    const char ready = 1;
-    if (write(connectionDone, &ready, 1) < 0) {
-        // Nobody reads any more.
-    }
+    SayConnected(connectionDone);
     return taken;
 }
 
 void Connect(int done)
 {
-    // Signals are for the thread that shows the box, whichever box it is: one
-    // taken here would never end that box's wait.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     connectionDone = done;
     // Xlib itself is loaded here, under the time limit, and only where a
     // display is named: without one the connection fails at once.
@@ -106,13 +89,6 @@ void Connect(int done)
     close(done);
 }
 
-long long NowMilliseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
 } // namespace
 
 void StopIfConnecting()
@@ -130,38 +106,16 @@ void StopIfConnecting()
 
 Display *OpenDisplayInTime(ServerFacts &facts)
 {
-    const long long deadline = NowMilliseconds() + ConnectMilliseconds;
-    int done[2];
-    if (pipe2(done, O_CLOEXEC) != 0)
+    ConnectingThread thread;
+    if (!StartConnecting(Connect, ConnectMilliseconds, thread))
         return nullptr;
-    try {
-        std::thread(Connect, done[1]).detach();
-    } catch (const std::system_error &) {
-        close(done[0]);
-        close(done[1]);
-        return nullptr;
-    }
-    // From here an ending signal ends the tool where it comes: while
-    // fontconfig reads, while the box is made and while it is up, whatever
-    // the server does. The connecting thread was made with them blocked.
-    EndAtOnce(true);
     // Here rather than on a thread of its own: the start-up measured shorter
     // so. Without a display named, the connection fails at once and nothing
     // needs fonts.
     const char *name = std::getenv("DISPLAY");
     if (name && *name)
         FcInit();
-    pollfd answer = {done[0], POLLIN, 0};
-    for (;;) {
-        // Past the deadline, once more without waiting: a display that
-        // answered while fontconfig read is taken.
-        const long long left = std::max(0LL, deadline - NowMilliseconds());
-        const timespec wait = {time_t(left / 1000), long(left % 1000) * 1000000};
-        const int ready = ppoll(&answer, 1, &wait, nullptr);
-        if (ready > 0 || (ready < 0 && errno != EINTR) || left == 0)
-            break;
-    }
-    close(done[0]);
+    AwaitConnecting(thread);
     Display *display;
     bool leftBehind;
     {
