@@ -83,13 +83,23 @@ named=$(strings -a "$tmp/deb/usr/bin/askyn" "$tmp/deb/usr/bin/tellok") || no "st
 # ("?libXrandr.so.2"): it is the string's end that is the name.
 loaded=$(grep -oE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+$' <<<"$named" | grep -vxF -e "$needed" | sort -u)
 [ -n "$loaded" ] || no "the packaged programs name no library they load themselves"
+# asked SONAME PACKAGE: what the package's shlibs file asks of the programs
+# that use the library: "libx11-6 (>= 2:1.6.0)", or a bare "libxrender1".
+asked() {
+  dpkg-query --control-show "$2:amd64" shlibs 2>/dev/null |
+    awk -v name="${1%.so.*}" -v version="${1##*.so.}" '$1 == name && $2 == version { print; exit }'
+}
 for so in $loaded; do
   package=$(owner "$so")
   [ -n "$package" ] || { no "no package holds $so, which the programs load"; continue; }
+  entry=$(asked "$so" "$package")
+  [ -n "$entry" ] || { no "no shlibs entry for $so in $package"; continue; }
+  versioned=
+  [[ $entry == *"("* ]] && versioned="a versioned "
   if [ "$so" = libdbus-1.so.3 ] || [ "$so" = libwayland-client.so.0 ] || [ "$so" = libwayland-cursor.so.0 ]; then
-    has Recommends "$package" versioned || no "Recommends lacks a versioned $package, which holds $so: $(field Recommends)"
+    has Recommends "$package" "$versioned" || no "Recommends lacks $versioned$package, which holds $so: $(field Recommends)"
   else
-    has Depends "$package" versioned || no "Depends lacks a versioned $package, which holds $so: $(field Depends)"
+    has Depends "$package" "$versioned" || no "Depends lacks $versioned$package, which holds $so: $(field Depends)"
   fi
 done
 for so in libdbus-1.so.3 libwayland-client.so.0 libwayland-cursor.so.0; do

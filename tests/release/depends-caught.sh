@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The checks of dist/ must catch a package whose Depends lacks what the
 # programs need: the built package repacked as it is passes them, and
-# repacked without libharfbuzz0b (which the box loads itself) and libxft2
-# (which the programs link) fails them, on those two.
+# repacked without libharfbuzz0b, libxft2 and libxrandr2 (which the box
+# loads itself, at a version), libxrender1 (loaded too, at any version) and
+# libfontconfig1 (which the programs link) fails them, on each of those.
 #   depends-caught.sh DIST VERSION EPOCH SOURCE
 set -euo pipefail
 export LC_ALL=C TZ=UTC
@@ -40,16 +41,19 @@ if ! bash "$src/tests/release/check-artefacts.sh" "$tmp/same" "$version" "$epoch
   fail=1
 fi
 
-repack less libharfbuzz0b libxft2 libxrandr2
-[ "$(dpkg-deb -f "$tmp/less/$deb" Depends | grep -c -e libharfbuzz0b -e libxft2 -e libxrandr2)" = 0 ] ||
+removed="libharfbuzz0b libxft2 libxrandr2 libxrender1 libfontconfig1"
+# shellcheck disable=SC2086
+repack less $removed
+[ "$(dpkg-deb -f "$tmp/less/$deb" Depends | tr ',' '\n' | grep -cwF -e libharfbuzz0b -e libxft2 -e libxrandr2 \
+  -e libxrender1 -e libfontconfig1)" = 0 ] ||
   { echo "FAILED: the repacked Depends still names them"; exit 1; }
 if bash "$src/tests/release/check-artefacts.sh" "$tmp/less" "$version" "$epoch" "$src" >"$tmp/less.log" 2>&1; then
-  echo "FAILED: the checks pass a package whose Depends lacks libharfbuzz0b, libxft2 and libxrandr2"
+  echo "FAILED: the checks pass a package whose Depends lacks $removed"
   fail=1
 fi
-for package in libharfbuzz0b libxft2 libxrandr2; do
+for package in $removed; do
   grep -Eq "^FAILED: Depends lacks (a versioned )?$package, " "$tmp/less.log" ||
     { echo "FAILED: the checks do not say that Depends lacks $package"; fail=1; }
 done
 [ $fail -eq 0 ] || { sed -n 's/^FAILED/  check: &/p' "$tmp/less.log"; exit 1; }
-echo "ok: a Depends without libharfbuzz0b, libxft2 and libxrandr2 is caught"
+echo "ok: a Depends without any of $removed is caught"
