@@ -453,7 +453,7 @@ case $name in
     has 1 "$window" || fail "the box is not active with the keyboard"
     xmessage -name other other &
     other_pid=$!
-    other=$(timeout 5 xdotool search --sync --onlyvisible --classname other 2>/dev/null | head -n 1)
+    other=$(search_class other 5)
     [ -n "$other" ] || fail "no other window"
     : >"$work/heard"
     xdotool windowfocus "$other"

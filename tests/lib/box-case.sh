@@ -2,6 +2,7 @@
 # sets askyn, tellok and work, and defines fail.
 
 . "$(dirname "${BASH_SOURCE[0]}")/tool-end.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/x-search.sh"
 
 program() {
   case $1 in
@@ -22,8 +23,7 @@ start() {
 # find_box TOOL: finds the tool's box, in $win, and waits until it has the
 # input focus.
 find_box() {
-  win=$(timeout 5 xdotool search --sync --onlyvisible --classname "$1" 2>/dev/null | head -n 1)
-  [ -n "$win" ] || fail "no box of $1 appeared"
+  win=$(search_class "$1" 5) || fail "no box of $1 appeared"
   for _ in $(seq 200); do
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
     sleep 0.025

@@ -20,6 +20,7 @@ unset DISPLAY
 
 . "$here/lib/compositor.sh"
 . "$here/../lib/tool-end.sh"
+. "$here/../lib/x-search.sh"
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
@@ -637,7 +638,7 @@ case $name in
     devices
     if [ "$1" = x11 ]; then
       ASKYN_BACKEND=x11 start askyn On the X display.
-      win=$(timeout 5 xdotool search --sync --onlyvisible --classname askyn 2>/dev/null | head -n 1)
+      win=$(search_class askyn 5)
       [ -n "$win" ] || fail "no box on the X display"
       swaymsg -t get_tree | python3 "$here/lib/sway-tree.py" window askyn >/dev/null && fail "a box in sway's tree too"
       for _ in $(seq 200); do

@@ -208,7 +208,7 @@ use_layouts() {
   xmessage -geometry +0+0 keyboard helper >/dev/null 2>&1 &
   helper_pid=$!
   local helper
-  helper=$(timeout 5 xdotool search --sync --onlyvisible --classname xmessage 2>/dev/null | head -n 1)
+  helper=$(search_class xmessage 5)
   [ -n "$helper" ] || fail "no helper window"
   xdotool windowfocus --sync "$helper" || fail "focus to the helper"
   xdotool key a || fail "xdotool key a"
@@ -800,7 +800,7 @@ case $name in
     xdotool mousemove 300 300 || fail "xdotool mousemove"
     xmessage -name first "There first." >/dev/null 2>&1 &
     first_pid=$!
-    first=$(timeout 10 xdotool search --sync --onlyvisible --classname first 2>/dev/null | head -n 1)
+    first=$(search_class first 10)
     [ -n "$first" ] || fail "no first window; xmessage $(kill -0 "$first_pid" 2>/dev/null && echo is running || echo has gone)"
     # A window manager still starting up may take it over late: wait for its
     # frame, then have it activated.
@@ -855,7 +855,7 @@ case $name in
     start_wm openbox
     xmessage -name other -geometry +0+0 "Another window." >/dev/null 2>&1 &
     helper_pid=$!
-    other=$(timeout 10 xdotool search --sync --onlyvisible --classname other 2>/dev/null | head -n 1)
+    other=$(search_class other 10)
     [ -n "$other" ] || fail "no other window"
     start askyn The window manager will go.
     find_box askyn
