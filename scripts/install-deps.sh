@@ -10,7 +10,7 @@ group_packages() {
   case $1 in
   linux) echo cmake g++ clang libclang-rt-14-dev libgtest-dev git libx11-dev libxft-dev libfontconfig-dev \
     libxkbcommon-dev libxtst-dev libxrandr-dev libxinerama-dev libdbus-1-dev libharfbuzz-dev libfribidi-dev \
-    libwayland-dev wayland-protocols libpixman-1-dev libfreetype-dev fonts-dejavu-core ;;
+    libwayland-dev wayland-protocols libpixman-1-dev libfreetype-dev fonts-dejavu-core unicode-data ;;
   windows) echo cmake git g++-mingw-w64-i686 wine wine64 wine32:i386 xvfb xauth locales ;;
   display) echo xvfb xauth xdotool x11-utils imagemagick ;;
   tests) echo zip unzip dpkg-dev lintian osslsigncode openssl gnupg x11-xkb-utils x11-xserver-utils openbox \
@@ -22,7 +22,7 @@ group_packages() {
 }
 group_says() {
   case $1 in
-  linux) echo "the native build: compilers, CMake, GoogleTest, the X11, Xft, HarfBuzz, FriBidi, D-Bus, Wayland, pixman and FreeType headers, Wayland's protocols" ;;
+  linux) echo "the native build: compilers, CMake, GoogleTest, the X11, Xft, HarfBuzz, FriBidi, D-Bus, Wayland, pixman and FreeType headers, Wayland's protocols, Unicode's test data" ;;
   windows) echo "the Windows build and its tests: mingw-w64, Wine (32-bit too), Xvfb" ;;
   display) echo "a private display for the demo: Xvfb, xdotool, xdpyinfo, ImageMagick's import" ;;
   tests) echo "the test tools: release (zip, dpkg-dev, lintian, osslsigncode, gpg), window managers, at-spi and Orca, the clipboard's and portal's helpers, tmux, fonts, locales" ;;

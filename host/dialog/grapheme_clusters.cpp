@@ -34,13 +34,38 @@ const Range pictographic[] = {
     {0x1F93C, 0x1F945}, {0x1F947, 0x1FAFF}, {0x1FC00, 0x1FFFD},
 };
 
+// The spacing marks by their category that UAX #29 leaves out of its
+// SpacingMark (vowel signs of Myanmar, Tai Tham, Tai Viet and Ahom): nothing
+// holds them to the letter before.
+const Range notSpacingMarks[] = {
+    {0x102B, 0x102C}, {0x1038, 0x1038}, {0x1062, 0x1064}, {0x1067, 0x106D}, {0x1083, 0x1083},
+    {0x1087, 0x108C}, {0x108F, 0x108F}, {0x109A, 0x109C}, {0x1A61, 0x1A61}, {0x1A63, 0x1A64},
+    {0xAA7B, 0xAA7B}, {0xAA7D, 0xAA7D}, {0x11720, 0x11721},
+};
+
+// Prepended_Concatenation_Mark from Unicode's PropList.txt (15.0).
+const Range concatenationMarks[] = {
+    {0x0600, 0x0605}, {0x06DD, 0x06DD}, {0x070F, 0x070F}, {0x0890, 0x0891},
+    {0x08E2, 0x08E2}, {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+};
+
+// The unassigned code points of Default_Ignorable_Code_Point
+// (DerivedCoreProperties.txt, 15.0).
+const Range ignorableUnassigned[] = {
+    {0x2065, 0x2065}, {0xFFF0, 0xFFF8}, {0xE0000, 0xE0000}, {0xE0002, 0xE001F}, {0xE0080, 0xE00FF}, {0xE01F0, 0xE0FFF},
+};
+
+bool IsInRanges(const Range *first, const Range *end, char32_t ch)
+{
+    const Range *at = std::lower_bound(first, end, ch, [](const Range &r, char32_t c) { return r.last < c; });
+    return at != end && at->first <= ch;
+}
+
 bool IsPictographic(char32_t ch)
 {
     if (ch < 0x203C)
         return ch == 0xA9 || ch == 0xAE;
-    const Range *end = pictographic + sizeof pictographic / sizeof pictographic[0];
-    const Range *at = std::lower_bound(pictographic, end, ch, [](const Range &r, char32_t c) { return r.last < c; });
-    return at != end && at->first <= ch;
+    return IsInRanges(pictographic, pictographic + sizeof pictographic / sizeof pictographic[0], ch);
 }
 
 bool IsSkinTone(char32_t ch)
@@ -77,17 +102,33 @@ BreakClass ClassOf(char32_t ch)
         return (ch - 0xAC00) % 28 == 0 ? Lv : Lvt;
     if (IsPictographic(ch))
         return Pictographic;
+    // Thai and Lao AM are letters by their category, spacing marks by UAX #29.
+    if (ch == 0x0E33 || ch == 0x0EB3)
+        return SpacingMark;
     switch (lib::hb_unicode_general_category(lib::hb_unicode_funcs_get_default(), ch)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
         return Extend;
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-        return SpacingMark;
-    case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
+        return IsInRanges(notSpacingMarks, notSpacingMarks + sizeof notSpacingMarks / sizeof notSpacingMarks[0], ch)
+                   ? Other
+                   : SpacingMark;
     case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+        // The prepended concatenation marks (the Arabic number sign and its
+        // kin) are Prepend, which the rule takes as Other.
+        return IsInRanges(concatenationMarks, concatenationMarks + sizeof concatenationMarks / sizeof concatenationMarks[0], ch)
+                   ? Other
+                   : Control;
+    case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
     case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
     case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
         return Control;
+    case HB_UNICODE_GENERAL_CATEGORY_UNASSIGNED:
+        // Code points kept for default-ignorable characters count as
+        // controls before they are assigned.
+        return IsInRanges(ignorableUnassigned, ignorableUnassigned + sizeof ignorableUnassigned / sizeof ignorableUnassigned[0], ch)
+                   ? Control
+                   : Other;
     default:
         return Other;
     }

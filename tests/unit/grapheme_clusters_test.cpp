@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,123 @@ TEST_P(Clusters, CutWhereAReaderSeesACharacterEnd)
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Clusters, testing::ValuesIn(clusterCases),
                          [](const testing::TestParamInfo<ClusterCase> &info) { return std::string(info.param.name); });
+
+// Unicode's own cases of the rule (GraphemeBreakTest.txt, from Debian's
+// unicode-data): every line but those with a Prepend character, which the
+// rule leaves out. A line reads "÷ 0061 × 0308 ÷ # comment": ÷ where a
+// cluster ends, × where it goes on.
+TEST(Clusters, CutAsUnicodesOwnTestCutsThem)
+{
+    std::ifstream file(GRAPHEME_BREAK_TEST);
+    ASSERT_TRUE(file) << "cannot read " << GRAPHEME_BREAK_TEST;
+    const std::string cut = "\u00F7", join = "\u00D7";
+    std::string line;
+    int read = 0;
+    while (std::getline(file, line)) {
+        const std::size_t hash = line.find('#');
+        const std::string comment = hash == std::string::npos ? "" : line.substr(hash);
+        if (hash == 0 || line.empty() || comment.find("(Prepend)") != std::string::npos)
+            continue;
+        std::istringstream words(line.substr(0, hash));
+        std::u32string text;
+        std::vector<std::size_t> ends;
+        std::string word;
+        while (words >> word) {
+            if (word == cut)
+                ends.push_back(text.size());
+            else if (word != join)
+                text += char32_t(std::stoul(word, nullptr, 16));
+        }
+        std::vector<std::size_t> got = {0};
+        for (const std::u32string &cluster : CutIntoClusters(text))
+            got.push_back(got.back() + cluster.size());
+        EXPECT_EQ(got, ends) << comment;
+        ++read;
+    }
+    EXPECT_GT(read, 0) << "no case read from " << GRAPHEME_BREAK_TEST;
+}
+
+// Every emoji of Unicode's emoji-test.txt, qualified or not, is one cluster:
+// drawn whole in one font and never cut by a wrap.
+TEST(Clusters, HoldEveryEmojiOfUnicodesListWhole)
+{
+    std::ifstream file(EMOJI_TEST);
+    ASSERT_TRUE(file) << "cannot read " << EMOJI_TEST;
+    std::string line;
+    int read = 0;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line.substr(0, line.find(';')));
+        std::u32string emoji;
+        std::string word;
+        while (words >> word)
+            emoji += char32_t(std::stoul(word, nullptr, 16));
+        EXPECT_EQ(ClusterEnd(emoji.data(), emoji.size(), 0), emoji.size()) << line;
+        ++read;
+    }
+    EXPECT_GT(read, 0) << "no emoji read from " << EMOJI_TEST;
+}
+
+// A property of each code point, from one of Unicode's files of lines
+// "0600..0605 ; Prepend # ...": whether it is value there.
+std::vector<bool> CodePointsWith(const char *path, const std::string &value)
+{
+    std::vector<bool> with(0x110000, false);
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::size_t semicolon = line.find(';');
+        if (line.empty() || line[0] == '#' || semicolon == std::string::npos)
+            continue;
+        std::istringstream field(line.substr(semicolon + 1, line.find('#') - semicolon - 1));
+        std::string name;
+        field >> name;
+        if (name != value)
+            continue;
+        const unsigned long first = std::stoul(line, nullptr, 16);
+        const std::size_t dots = line.find("..");
+        const unsigned long last = dots < semicolon ? std::stoul(line.substr(dots + 2), nullptr, 16) : first;
+        for (unsigned long ch = first; ch <= last && ch < with.size(); ++ch)
+            with[ch] = true;
+    }
+    return with;
+}
+
+// Every code point against Unicode's own properties, through the rules that
+// show each: an extender joins the letter before it (GB9, GB9a); nothing
+// joins a control (GB5); a pictograph after an emoji and a ZWJ joins it
+// (GB11). The Prepend class, which the rule takes as Other, is left out.
+TEST(Clusters, TakeEveryCodePointAsUnicodesPropertiesSay)
+{
+    const std::vector<bool> extend = CodePointsWith(GRAPHEME_BREAK_PROPERTY, "Extend");
+    const std::vector<bool> zwj = CodePointsWith(GRAPHEME_BREAK_PROPERTY, "ZWJ");
+    const std::vector<bool> spacingMark = CodePointsWith(GRAPHEME_BREAK_PROPERTY, "SpacingMark");
+    const std::vector<bool> control = CodePointsWith(GRAPHEME_BREAK_PROPERTY, "Control");
+    const std::vector<bool> cr = CodePointsWith(GRAPHEME_BREAK_PROPERTY, "CR");
+    const std::vector<bool> lf = CodePointsWith(GRAPHEME_BREAK_PROPERTY, "LF");
+    const std::vector<bool> pictographic = CodePointsWith(EMOJI_DATA, "Extended_Pictographic");
+    ASSERT_TRUE(extend[0x0301] && control[0x0007] && pictographic[0x1F600]) << "the property files were not read";
+    int wrong = 0;
+    for (char32_t ch = 0; ch < 0x110000 && wrong < 20; ++ch) {
+        if (ch >= 0xD800 && ch <= 0xDFFF)
+            continue;
+        const char32_t afterLetter[] = {U'a', ch};
+        const bool extends = ClusterEnd(afterLetter, 2, 0) == 2;
+        const char32_t beforeMark[] = {ch, U'\u0301'};
+        const bool takesMark = ClusterEnd(beforeMark, 2, 0) == 2;
+        const char32_t afterEmoji[] = {U'\U0001F600', U'\u200D', ch};
+        const bool joinsEmoji = ClusterEnd(afterEmoji, 3, 0) == 3;
+        const bool wantExtends = extend[ch] || zwj[ch] || spacingMark[ch];
+        const bool wantTakesMark = !(control[ch] || cr[ch] || lf[ch]);
+        const bool wantJoinsEmoji = pictographic[ch] || wantExtends;
+        if (extends != wantExtends || takesMark != wantTakesMark || joinsEmoji != wantJoinsEmoji) {
+            ADD_FAILURE() << std::hex << "U+" << unsigned(ch) << ": extends " << extends << ", takes a mark "
+                          << takesMark << ", joins an emoji " << joinsEmoji;
+            ++wrong;
+        }
+    }
+}
 
 TEST(Clusters, AnEndlessRunOfMarksIsCutAtTheLongestCluster)
 {
