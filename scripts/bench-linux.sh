@@ -30,6 +30,7 @@ floor=$build/tests/bench/bench_floor
 
 work=$(mktemp -d)
 . "$root/scripts/lib/xvfb.sh"
+. "$root/scripts/lib/session-bus.sh"
 cleanup() {
   xvfb_stop
   wait 2>/dev/null || true
@@ -110,7 +111,8 @@ export -f bus_pair median launch
 : >"$work/a11y"
 for status in off on; do
   mkdir -p -m 700 "$work/runtime"
-  XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory timeout 900 dbus-run-session -- bash -c '
+  XDG_RUNTIME_DIR=$work/runtime GSETTINGS_BACKEND=memory timeout 900 \
+    dbus-run-session --config-file="$(session_bus_config "$work")" -- bash -c '
     . "$1/scripts/lib/a11y-bus.sh"
     a11y_bus_start "$2" || exit 1
     bus_pair "$2"

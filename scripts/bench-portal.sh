@@ -16,6 +16,7 @@ probe=$build/tests/x11/x11_probe
 
 work=$(mktemp -d)
 . "$root/scripts/lib/xvfb.sh"
+. "$root/scripts/lib/session-bus.sh"
 bus_pid= portal_pid=
 cleanup() {
   [ -n "$portal_pid" ] && kill "$portal_pid" 2>/dev/null
@@ -45,7 +46,8 @@ portal() {
 
 unset DBUS_SESSION_BUS_ADDRESS
 measure "no session bus"
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+dbus-daemon --config-file="$(session_bus_config "$work")" --nofork --nopidfile --print-address=3 3>"$work/bus" \
+  >/dev/null 2>&1 &
 bus_pid=$!
 for _ in $(seq 100); do [ -s "$work/bus" ] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")

@@ -35,6 +35,7 @@ fail() {
 }
 
 . "$here/../../scripts/lib/xvfb.sh"
+. "$here/../../scripts/lib/session-bus.sh"
 . "$here/../lib/box-case.sh"
 
 start_xvfb() {
@@ -58,7 +59,8 @@ expected_copy() {
 
 # start_bus: a session bus of the case's own, in DBUS_SESSION_BUS_ADDRESS.
 start_bus() {
-  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+  dbus-daemon --config-file="$(session_bus_config "$work")" --nofork --nopidfile --print-address=3 3>"$work/bus" \
+    >/dev/null 2>&1 &
   bus_pid=$!
   for _ in $(seq 100); do [ -s "$work/bus" ] && break; sleep 0.05; done
   [ -s "$work/bus" ] || fail "no session bus"

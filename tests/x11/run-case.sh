@@ -43,6 +43,7 @@ start_xvfb() {
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/box-case.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/session-bus.sh"
 
 # Asserts that the box is still up a moment later: the last input gave no answer.
 still_up() {
@@ -246,7 +247,8 @@ start_wm() {
   case $1 in
     openbox) setsid openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
     # xfwm4 starts only with a session bus; no accessibility bus for it.
-    xfwm4) NO_AT_BRIDGE=1 setsid dbus-run-session -- xfwm4 --compositor=off >"$work/wm.log" 2>&1 & ;;
+    xfwm4) NO_AT_BRIDGE=1 setsid dbus-run-session --config-file="$(session_bus_config "$work")" -- \
+      xfwm4 --compositor=off >"$work/wm.log" 2>&1 & ;;
     *) fail "unknown window manager $1" ;;
   esac
   wm_pid=$!
