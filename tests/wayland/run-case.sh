@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # One end-to-end case of the Wayland box, under a headless compositor of its
 # own (sway, or weston where it says so), with DISPLAY unset:
-#   run-case.sh ASKYN TELLOK KEYBOARD POINTER CASE [ARG...]
+#   run-case.sh ASKYN TELLOK KEYBOARD POINTER TOKEN CASE [ARG...]
 # Every wait is bounded; the trap takes down what the case started. A box
 # that does not come up fails the case; so does a compositor that does not.
 set -u
 
-askyn=$1 tellok=$2 keyboard=$3 pointer=$4 name=$5
-shift 5
+askyn=$1 tellok=$2 keyboard=$3 pointer=$4 token_helper=$5 name=$6
+shift 6
 # For the messages: the case with its arguments.
 case_line="$name $*"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 tool_pid=
+other_pid=
 keyboard_pid=
 pointer_pid=
 xvfb_pid=
@@ -24,6 +25,7 @@ unset DISPLAY
 
 cleanup() {
   [ -n "$tool_pid" ] && kill -9 "$tool_pid" 2>/dev/null
+  [ -n "$other_pid" ] && kill -9 "$other_pid" 2>/dev/null
   [ -n "$keyboard_pid" ] && kill -9 "$keyboard_pid" 2>/dev/null
   [ -n "$pointer_pid" ] && kill -9 "$pointer_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null
@@ -96,16 +98,19 @@ devices() {
   helper pointer "$pointer"
 }
 
-# find_box TOOL: waits for the tool's window in sway's tree, focused and
-# settled, and sets WIN_* (its content), RECT_*, FLOATING, FOCUSED, OUTPUT,
-# NAME. Settled: the same in the tree for three looks 0.1 s apart; on a
-# loaded machine sway has moved a new floating window by its title bar's
-# height after it was first there.
+# find_box TOOL [unfocused]: waits for the tool's window in sway's tree,
+# focused (or, with unfocused, with the focus elsewhere) and settled, and sets
+# WIN_* (its content), RECT_*, FLOATING, FOCUSED, OUTPUT, NAME. Settled: the
+# same in the tree for three looks 0.1 s apart; on a loaded machine sway has
+# moved a new floating window by its title bar's height after it was first
+# there.
 find_box() {
-  local _ tree last= same=0
+  local _ tree last= same=0 focused=1
+  [ "${2:-}" = unfocused ] && focused=0
+  FOCUSED=
   for _ in $(seq 100); do # 10 s
     if tree=$(swaymsg -t get_tree 2>/dev/null | python3 "$here/lib/sway-tree.py" window "$1") && eval "$tree" &&
-      [ "${FOCUSED:-0}" = 1 ] && [ "$tree" = "$last" ]; then
+      [ "${FOCUSED:-0}" = $focused ] && [ "$tree" = "$last" ]; then
       same=$((same + 1))
       [ "$same" -ge 2 ] && return 0
     else
@@ -115,7 +120,7 @@ find_box() {
     running || fail "the tool ended without a box in sway's tree (status and output: $(wait "$tool_pid"; echo $?) $(od -c "$work/out" | head -n 2))"
     sleep 0.1
   done
-  fail "no focused window of app_id $1 in sway's tree within 10 s"
+  fail "no ${2:-focused} window of app_id $1 in sway's tree within 10 s (focused: ${FOCUSED:-none})"
 }
 
 # weston_box TOOL: waits for the box in a screenshot of weston's output,
@@ -652,6 +657,69 @@ case $name in
       [ -z "$(xdotool search --classname askyn 2>/dev/null)" ] || fail "a box on the X display too"
       send keyboard "key 28"
     fi
+    wait_exit 3
+    expect_output yes
+    ;;
+
+  activation)
+    # activation token|none|bogus: askyn started as a launcher starts it,
+    # with a token sway issued in XDG_ACTIVATION_TOKEN, while a tellok box
+    # has the focus and sway gives a new askyn none of its own (no_focus) but
+    # gives it to a window that asks with a token. With sway's token the box
+    # takes the focus and its Return answers. With no token, or one sway
+    # never issued, it shows without the focus, says nothing on standard
+    # error, and answers once given the focus. What the box asks is read
+    # from sway's protocol log.
+    unset XDG_ACTIVATION_TOKEN
+    SWAY_PROTOCOL_LOG=$work/protocol start_sway
+    swaymsg 'no_focus [app_id="askyn"]' >/dev/null && swaymsg 'focus_on_window_activation focus' >/dev/null ||
+      fail "swaymsg no_focus, focus_on_window_activation"
+    devices
+    # The window that has the focus; run as a tool, so that find_box waits on it.
+    setsid "$tellok" Focused before the box. >"$work/other.out" 2>"$work/other.err" </dev/null &
+    tool_pid=$!
+    find_box tellok
+    other_pid=$tool_pid tool_pid=
+    case $1 in
+      token)
+        token=$("$token_helper" askyn 2>"$work/token.err") && [ -n "$token" ] ||
+          fail "no token from sway: $(cat "$work/token.err")"
+        ;;
+      bogus) token=not-a-token ;;
+      none) token= ;;
+    esac
+    if [ -n "$token" ]; then
+      XDG_ACTIVATION_TOKEN=$token start askyn Activated by its token?
+    else
+      start askyn Activated by its token?
+    fi
+    if [ "$1" = token ]; then
+      find_box askyn
+    else
+      find_box askyn unfocused
+      # The request reached sway (it logs each before acting on it) before
+      # the tree is looked at again; with no token there is none to wait for.
+      asked='xdg_activation_v1@[0-9]*\.activate("'$token'", wl_surface@'
+      if [ -n "$token" ]; then
+        for _ in $(seq 100); do
+          grep -q "$asked" "$work/protocol" && break
+          sleep 0.02
+        done
+        grep -q "$asked" "$work/protocol" || fail "the box did not ask to be activated with \"$token\""
+      else
+        grep -q 'xdg_activation_v1@[0-9]*\.activate(' "$work/protocol" && fail "an activation with no token"
+      fi
+      tree=$(swaymsg -t get_tree | python3 "$here/lib/sway-tree.py" window askyn) && eval "$tree" ||
+        fail "the box left sway's tree"
+      [ "$FOCUSED" = 0 ] || fail "the box took the focus with ${token:-no token}"
+      tree=$(swaymsg -t get_tree | python3 "$here/lib/sway-tree.py" window tellok) && eval "$tree" ||
+        fail "the other window left sway's tree"
+      [ "$FOCUSED" = 1 ] || fail "the other window lost the focus"
+      [ -s "$work/err" ] && fail "something on standard error"
+      swaymsg '[app_id="askyn"] focus' >/dev/null || fail "swaymsg focus"
+      find_box askyn
+    fi
+    send keyboard "key 28"
     wait_exit 3
     expect_output yes
     ;;
