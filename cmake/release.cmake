@@ -9,8 +9,10 @@ add_custom_target(dist
   USES_TERMINAL VERBATIM)
 
 enable_testing()
+# The checks leave nothing in the temporary folder they are given.
 add_test(NAME release.artefacts
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release/check-artefacts.sh ${dist} ${PROJECT_VERSION} ${SOURCE_DATE_EPOCH} ${PROJECT_SOURCE_DIR})
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/release/leaves-nothing.sh
+    bash ${PROJECT_SOURCE_DIR}/tests/release/check-artefacts.sh ${dist} ${PROJECT_VERSION} ${SOURCE_DATE_EPOCH} ${PROJECT_SOURCE_DIR})
 # The same checks where the tools' output would be translated and the local
 # day is another one (UTC+14).
 add_test(NAME release.artefacts.elsewhere

@@ -44,7 +44,9 @@ done
 # The package: lintian, the fields, the members, their owners and times.
 # lintian's informational and pedantic tags too, for the hardening ones.
 # It runs as root here for the sake of the build, not to read the package.
-lintian=$(lintian --allow-root -I --pedantic --fail-on error,warning "$deb" 2>&1) || no "lintian finds fault with $deb: $lintian"
+# lintian leaves a temporary file of its own behind: in this check's folder.
+lintian=$(TMPDIR=$tmp lintian --allow-root -I --pedantic --fail-on error,warning "$deb" 2>&1) ||
+  no "lintian finds fault with $deb: $lintian"
 grep -E ' (hardening-[a-z-]+|binary-has-unneeded-section) ' <<<"$lintian" && no "the packaged programs are not hardened as Debian builds them"
 # Nothing below means anything without the unpacked package.
 dpkg-deb -x "$deb" "$tmp/deb" || { no "cannot unpack $deb"; exit 1; }
