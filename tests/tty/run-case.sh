@@ -47,6 +47,9 @@ export LC_ALL=C.UTF-8
 unset DISPLAY
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tty-case.XXXXXX")
+# The server's socket in the case's folder, which goes with it: in tmux's
+# own folder under /tmp it would outlive the server.
+export TMUX_TMPDIR=$work
 sock="tty-case-$$-$RANDOM"
 fake_pid=
 cleanup() {
