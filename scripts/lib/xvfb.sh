@@ -59,6 +59,9 @@ xvfb_stop() {
   [ -n "$xvfb_pid" ] || return 0
   # Safe under set -e: a server that has gone already is no failure.
   kill "$xvfb_pid" 2>/dev/null || true
+  # A server a case stopped takes the signal once it goes on, and removes its
+  # socket itself; one killed outright would leave it in /tmp/.X11-unix.
+  kill -CONT "$xvfb_pid" 2>/dev/null || true
   local _
   for _ in $(seq 100); do # 5 s, then without asking
     kill -0 "$xvfb_pid" 2>/dev/null || break

@@ -28,7 +28,8 @@ cleanup() {
   [ -n "$other_pid" ] && kill -9 "$other_pid" 2>/dev/null
   [ -n "$keyboard_pid" ] && kill -9 "$keyboard_pid" 2>/dev/null
   [ -n "$pointer_pid" ] && kill -9 "$pointer_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill -9 "$xvfb_pid" 2>/dev/null
+  # Asked to end, so that it takes its socket in /tmp/.X11-unix with it.
+  [ -n "$xvfb_pid" ] && xvfb_stop
   compositor_stop
   wait 2>/dev/null
   rm -rf "$work"

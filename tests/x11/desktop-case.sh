@@ -22,7 +22,8 @@ cleanup() {
   [ -n "$bus_pid" ] && kill -9 "$bus_pid" 2>/dev/null
   # The window manager leads a process group of its own.
   [ -n "$wm_pid" ] && kill -9 -- -"$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && { kill -CONT "$xvfb_pid"; kill -9 "$xvfb_pid"; } 2>/dev/null
+  # Asked to end, so that it takes its socket in /tmp/.X11-unix with it.
+  [ -n "$xvfb_pid" ] && xvfb_stop
   wait 2>/dev/null
   rm -rf "$work"
 }
