@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "box_keys.h"
 #include "narrow_text.h"
 
 namespace {
@@ -38,6 +39,29 @@ bool IsButton(int node)
 }
 
 } // namespace
+
+A11yView ViewOfBox(const char *tool, const std::string &caption, const std::u32string &text, const BoxLabels &labels,
+                   const BoxGeometry &geometry, int width, int height, int scale)
+{
+    const auto unscaled = [scale](const BoxRect &r) {
+        return BoxRect{r.x / scale, r.y / scale, r.width / scale, r.height / scale};
+    };
+    A11yView view = {};
+    view.tool = tool;
+    view.caption = caption;
+    view.text = text;
+    view.buttonCount = geometry.buttonCount;
+    view.width = width / scale;
+    view.height = height / scale;
+    view.textBlock = unscaled(geometry.text);
+    for (int i = 0; i < geometry.buttonCount; ++i) {
+        const BoxLabel &label = labels.labels[i];
+        view.labels[i] = TextToUtf8(label.text);
+        view.mnemonics[i] = label.mnemonic < 0 ? 0 : FoldedKeyCharacter(label.text[std::size_t(label.mnemonic)]);
+        view.buttons[i] = unscaled(geometry.buttons[i]);
+    }
+    return view;
+}
 
 std::string A11yPath(int node)
 {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "box_geometry.h"
+#include "box_labels.h"
 #include "box_rect.h"
 
 // What assistive technology is told about the box: the objects, their roles,
@@ -22,6 +24,13 @@ struct A11yView {
     BoxRect textBlock;    // in the window
     BoxRect buttons[2];   // in the window
 };
+
+// The view of tool's box that shows caption (UTF-8) and text with labels laid
+// out as geometry, in pixels of a window width by height, at scale pixels to
+// the window's unit (1 on X11; the buffer's scale on Wayland): what every box
+// tells readers.
+A11yView ViewOfBox(const char *tool, const std::string &caption, const std::u32string &text, const BoxLabels &labels,
+                   const BoxGeometry &geometry, int width, int height, int scale);
 
 // What the box is doing now.
 struct A11yNow {

@@ -135,28 +135,12 @@ bool LayOut(Box &box)
     return true;
 }
 
-BoxRect InSurfaceUnits(const BoxRect &r, int scale)
-{
-    return {r.x / scale, r.y / scale, r.width / scale, r.height / scale};
-}
-
 // The box as screen readers see it, as it is drawn, in surface units: the
 // whole text, the labels shown, the places of the buttons.
 A11yView ViewOf(const Box &box)
 {
-    A11yView view = {};
-    view.tool = program_invocation_short_name;
-    view.caption = box.caption;
-    view.text = box.text;
-    view.buttonCount = box.state.count;
-    view.width = box.width / box.scale;
-    view.height = box.height / box.scale;
-    view.textBlock = InSurfaceUnits(box.geometry.text, box.scale);
-    for (int i = 0; i < box.state.count; ++i) {
-        view.labels[i] = TextToUtf8(box.labels.labels[i].text);
-        view.buttons[i] = InSurfaceUnits(box.geometry.buttons[i], box.scale);
-    }
-    return view;
+    return ViewOfBox(program_invocation_short_name, box.caption, box.text, box.labels, box.geometry, box.width,
+                     box.height, box.scale);
 }
 
 // A Wayland client is never told where its window is: its parts are where

@@ -165,21 +165,8 @@ void Draw(Box &box)
 // labels shown, the places of the buttons.
 A11yView ViewOf(const Box &box)
 {
-    A11yView view = {};
-    view.tool = program_invocation_short_name;
-    view.caption = box.caption;
-    view.text = box.text;
-    view.buttonCount = box.state.count;
-    view.width = box.geometry.window.width;
-    view.height = box.geometry.window.height;
-    view.textBlock = box.geometry.text;
-    for (int i = 0; i < box.state.count; ++i) {
-        view.labels[i] = TextToUtf8(box.labels.labels[i].text);
-        const BoxLabel &label = box.labels.labels[i];
-        view.mnemonics[i] = label.mnemonic < 0 ? 0 : FoldedKeyCharacter(label.text[std::size_t(label.mnemonic)]);
-        view.buttons[i] = box.geometry.buttons[i];
-    }
-    return view;
+    return ViewOfBox(program_invocation_short_name, box.caption, box.text, box.labels, box.geometry,
+                     box.geometry.window.width, box.geometry.window.height, 1);
 }
 
 // A window manager gave the window another size: a new canvas of that size,

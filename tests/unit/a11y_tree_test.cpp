@@ -171,6 +171,35 @@ void PrintTo(const StatesCase &c, std::ostream *os)
     *os << c.name;
 }
 
+// What a box tells readers of itself, at the scale it draws: the buttons'
+// letters as a key types them, and its places in the window's own units.
+TEST(A11yTree, TheBoxsViewGivesItsLettersAndPlacesInWindowUnits)
+{
+    BoxLabels labels = {};
+    labels.count = 2;
+    labels.labels[0] = {U"\u0414\u0430", 0}; // Да, Д underlined
+    labels.labels[1] = {U"No", -1};
+    BoxGeometry geometry = {};
+    geometry.buttonCount = 2;
+    geometry.text = {28, 28, 544, 80};
+    geometry.buttons[0] = {112, 160, 168, 56};
+    geometry.buttons[1] = {296, 160, 168, 56};
+    for (int scale : {1, 2}) {
+        const A11yView view = ViewOfBox("askyn", "Сообщение", U"Go on?", labels, geometry, 600, 240, scale);
+        EXPECT_EQ(view.tool, "askyn");
+        EXPECT_EQ(view.buttonCount, 2);
+        EXPECT_EQ(view.labels[0], "\xD0\x94\xD0\xB0");
+        EXPECT_EQ(view.mnemonics[0], U'\u0434') << "the letter as a key types it, lower case";
+        EXPECT_EQ(view.mnemonics[1], U'\0');
+        EXPECT_EQ(A11yKeyBinding(view, NodeFirstButton), "<Alt>\xD0\xB4");
+        EXPECT_EQ(view.width, 600 / scale);
+        EXPECT_EQ(view.height, 240 / scale);
+        EXPECT_EQ(view.textBlock.width, 544 / scale);
+        EXPECT_EQ(view.buttons[1].x, 296 / scale);
+        EXPECT_EQ(view.buttons[1].height, 56 / scale);
+    }
+}
+
 class States : public testing::TestWithParam<StatesCase> {};
 
 TEST_P(States, AreWhatTheBoxShows)
