@@ -55,17 +55,18 @@ const Range ignorableUnassigned[] = {
     {0x2065, 0x2065}, {0xFFF0, 0xFFF8}, {0xE0000, 0xE0000}, {0xE0002, 0xE001F}, {0xE0080, 0xE00FF}, {0xE01F0, 0xE0FFF},
 };
 
-bool IsInRanges(const Range *first, const Range *end, char32_t ch)
+// Whether ch is in one of ranges, which are sorted and apart.
+template <std::size_t N> bool IsIn(const Range (&ranges)[N], char32_t ch)
 {
-    const Range *at = std::lower_bound(first, end, ch, [](const Range &r, char32_t c) { return r.last < c; });
-    return at != end && at->first <= ch;
+    const Range *at = std::lower_bound(ranges, ranges + N, ch, [](const Range &r, char32_t c) { return r.last < c; });
+    return at != ranges + N && at->first <= ch;
 }
 
 bool IsPictographic(char32_t ch)
 {
     if (ch < 0x203C)
         return ch == 0xA9 || ch == 0xAE;
-    return IsInRanges(pictographic, pictographic + sizeof pictographic / sizeof pictographic[0], ch);
+    return IsIn(pictographic, ch);
 }
 
 bool IsSkinTone(char32_t ch)
@@ -110,15 +111,11 @@ BreakClass ClassOf(char32_t ch)
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
         return Extend;
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
-        return IsInRanges(notSpacingMarks, notSpacingMarks + sizeof notSpacingMarks / sizeof notSpacingMarks[0], ch)
-                   ? Other
-                   : SpacingMark;
+        return IsIn(notSpacingMarks, ch) ? Other : SpacingMark;
     case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
         // The prepended concatenation marks (the Arabic number sign and its
         // kin) are Prepend, which the rule takes as Other.
-        return IsInRanges(concatenationMarks, concatenationMarks + sizeof concatenationMarks / sizeof concatenationMarks[0], ch)
-                   ? Other
-                   : Control;
+        return IsIn(concatenationMarks, ch) ? Other : Control;
     case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
     case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
     case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
@@ -126,9 +123,7 @@ BreakClass ClassOf(char32_t ch)
     case HB_UNICODE_GENERAL_CATEGORY_UNASSIGNED:
         // Code points kept for default-ignorable characters count as
         // controls before they are assigned.
-        return IsInRanges(ignorableUnassigned, ignorableUnassigned + sizeof ignorableUnassigned / sizeof ignorableUnassigned[0], ch)
-                   ? Control
-                   : Other;
+        return IsIn(ignorableUnassigned, ch) ? Control : Other;
     default:
         return Other;
     }
