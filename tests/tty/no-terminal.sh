@@ -26,15 +26,9 @@ fail() {
 
 run=("$tool")
 if [ -n "$stalled" ]; then
-  # Its number comes down the pipe once it listens, within a bound.
-  exec {fake}< <(python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions 3>&1 >/dev/null)
-  fake_pid=$!
-  ready=0
-  read -r -t 20 -u "$fake" number || ready=$?
-  exec {fake}<&-
-  [ "$ready" -le 128 ] || fail "the fake display did not listen within 20 s"
-  [ "$ready" = 0 ] || fail "the fake display ended before it listened"
-  run=(env DISPLAY=127.0.0.1:$number LD_LIBRARY_PATH="$stalled" "$tool")
+  . "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.sh"
+  fake_display_start /dev/null questions || fail "$fake_why"
+  run=(env DISPLAY=127.0.0.1:$fake_number LD_LIBRARY_PATH="$stalled" "$tool")
 fi
 
 status=0

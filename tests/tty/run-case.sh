@@ -108,17 +108,9 @@ if [ -n "${TTY_STALLED_LIBRARIES:-}" ]; then
 fi
 display='unset DISPLAY'
 if [ -n "${TTY_LATE_DISPLAY:-}" ]; then
-  # Its number comes down the pipe once it listens, however long a loaded
-  # machine takes to start it, within a bound.
-  exec {fake}< <(python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" questions "$TTY_LATE_DISPLAY" \
-    3>&1 >"$work/fake-out")
-  fake_pid=$!
-  ready=0
-  read -r -t 20 -u "$fake" number || ready=$?
-  exec {fake}<&-
-  [ "$ready" -le 128 ] || fail "the fake display did not listen within 20 s"
-  [ "$ready" = 0 ] || fail "the fake display ended before it listened"
-  display="export DISPLAY=127.0.0.1:$number"
+  . "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.sh"
+  fake_display_start "$work/fake-out" questions "$TTY_LATE_DISPLAY" || fail "$fake_why"
+  display="export DISPLAY=127.0.0.1:$fake_number"
 fi
 second=
 if [ -n "${TTY_SECOND:-}" ]; then

@@ -44,6 +44,7 @@ start_xvfb() {
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/box-case.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/session-bus.sh"
 
 # Asserts that the box is still up a moment later: the last input gave no answer.
@@ -670,18 +671,9 @@ case $name in
     # fall back on (setsid), the tool ends with status 0, no output and
     # nothing on standard error.
     for mode in silent garbage questions; do
-      # Its number comes down the pipe once it listens, however long a
-      # loaded machine takes to start it, within a bound.
-      exec {fake}< <(python3 "$(dirname "${BASH_SOURCE[0]}")/../lib/fake-display.py" "$mode" 3>&1 >"$work/fake-out")
-      fake_pid=$!
-      number=
-      read -r -t 20 -u "$fake" number
-      ready=$?
-      exec {fake}<&-
-      [ "$ready" -le 128 ] || fail "$mode: the fake display did not listen within 20 s"
-      [ "$ready" = 0 ] || fail "$mode: the fake display ended before it listened"
+      fake_display_start "$work/fake-out" "$mode" || fail "$mode: $fake_why"
       start=$(date +%s%N)
-      DISPLAY=127.0.0.1:$number timeout 12 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
+      DISPLAY=127.0.0.1:$fake_number timeout 12 setsid -w "$askyn" Anyone there? >"$work/out" 2>"$work/err" </dev/null
       status=$?
       elapsed=$((($(date +%s%N) - start) / 1000000))
       kill "$fake_pid" 2>/dev/null
