@@ -739,28 +739,19 @@ case $name in
     ;;
 
   scripts)
-    # Each text is drawn and its first line kept as a picture. Cyrillic in
-    # Windows-1251 must look exactly like the same words in UTF-8, and unlike
-    # both the Latin-1 reading of its bytes and as many characters that no
-    # font has (U+10FFFD): so missing glyphs or mojibake fail. CJK, which
-    # only a fallback font has, must not look like missing glyphs either.
+    # Each text is drawn and its first line kept as a picture, to be told
+    # apart as script-texts.sh says.
     start_xvfb
-    missing=$(printf '\xF4\x8F\xBF\xBD%.0s' $(seq 13))
-    names=(cp1251 utf8 latin1 missing13 cjk missing6)
-    texts=("$(printf '\xD3\xE4\xE0\xEB\xE8\xF2\xFC \xF4\xE0\xE9\xEB?')" 'Удалить файл?' 'Óäàëèòü ôàéë?'
-      "$missing" 日本語の文章 "${missing:0:6}")
-    for i in "${!names[@]}"; do
-      start askyn "${texts[$i]}"
+    . "$(dirname "${BASH_SOURCE[0]}")/../lib/script-texts.sh"
+    for i in "${!script_names[@]}"; do
+      start askyn "${script_texts[$i]}"
       find_box askyn
-      text_line "${names[$i]}"
+      text_line "${script_names[$i]}"
       xdotool key n
       wait_exit 3
       expect_output none
     done
-    same cp1251 utf8 || fail "Windows-1251 Cyrillic is not drawn as the same text in UTF-8"
-    same cp1251 latin1 && fail "Windows-1251 Cyrillic is drawn as Latin-1 mojibake"
-    same cp1251 missing13 && fail "Windows-1251 Cyrillic is drawn as missing glyphs"
-    same cjk missing6 && fail "CJK is drawn as missing glyphs"
+    scripts_drawn_right same
     ;;
 
   monitors)
