@@ -61,6 +61,22 @@ int BoxButtonCount(BoxButtons buttons)
     return buttons == ButtonsYesNo ? 2 : 1;
 }
 
+BoxMetrics MeasureDialog(double scale, int lineHeight, BoxButtons buttons, const BoxLabels &labels,
+                         int (*labelWidth)(const std::u32string &label, void *fonts), void *fonts,
+                         const BoxRect &screen)
+{
+    BoxMetrics metrics;
+    metrics.scale = scale;
+    metrics.lineHeight = lineHeight;
+    metrics.buttons = buttons;
+    metrics.labelWidths[0] = metrics.labelWidths[1] = 0;
+    for (int i = 0; i < BoxButtonCount(buttons) && i < labels.count; ++i)
+        metrics.labelWidths[i] = labelWidth(labels.labels[i].text, fonts);
+    metrics.screen = screen;
+    metrics.mirrored = labels.rightToLeft;
+    return metrics;
+}
+
 BoxTextRoom RoomForText(const BoxMetrics &m)
 {
     const int padding = Padding(m);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "box.h"
+#include "box_labels.h"
 #include "box_rect.h"
 
 // Where everything of the box goes, from what was measured: pure, so that the
@@ -31,6 +34,14 @@ struct BoxGeometry {
 };
 
 int BoxButtonCount(BoxButtons buttons);
+
+// What every box measures of itself at scale, its primary font lineHeight
+// high, centred on screen: its buttons' labels (their widths as labelWidth
+// gives them; fonts is its own) and their order, mirrored where the labels'
+// language is written right to left.
+BoxMetrics MeasureDialog(double scale, int lineHeight, BoxButtons buttons, const BoxLabels &labels,
+                         int (*labelWidth)(const std::u32string &label, void *fonts), void *fonts,
+                         const BoxRect &screen);
 
 BoxTextRoom RoomForText(const BoxMetrics &metrics);
 

@@ -303,6 +303,14 @@ void DrawShapedLines(TextShaper &shaper, const ShapingDraw &draw, int left, int 
     }
 }
 
+TextLayout LayoutShapedLabel(TextShaper &shaper, const BoxLabel &label)
+{
+    if (!RightToLeftLabel(label))
+        return TextLayout();
+    const TextLimits oneLine = {1 << 20, 1, 0};
+    return LayoutText(label.text, oneLine, MeasureShapedText, &shaper);
+}
+
 void CloseTextShaper(TextShaper &shaper)
 {
     for (hb_font_t *font : shaper.shapers)

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include "box_labels.h"
 #include "text_layout.h"
 
 // The box's text as HarfBuzz shapes it (on FreeType faces) and FriBidi
@@ -83,6 +84,12 @@ int MeasureShapedText(const std::u32string &text, std::size_t at, int x, void *c
 // last line.
 void DrawShapedLines(TextShaper &shaper, const ShapingDraw &draw, int left, int right, int top, int ascent,
                     int lineHeight, const std::u32string &text, const TextLayout &layout);
+
+// A label written right to left (RightToLeftLabel), laid out on one line to
+// be drawn as the text is (DrawShapedLines): only so are its letters joined
+// and in their order. Laid out once, as the box lays itself out; an empty
+// layout for any other label, which is drawn letter by letter.
+TextLayout LayoutShapedLabel(TextShaper &shaper, const BoxLabel &label);
 
 // Destroys the HarfBuzz fonts and buffer; the faces are the caller's.
 void CloseTextShaper(TextShaper &shaper);

@@ -60,6 +60,7 @@ struct Box {
     BoxGeometry geometry; // on the surface as it is now
     int lineHeight;
     BoxLabels labels;
+    TextLayout labelLayouts[2]; // of labels written right to left, to be shaped
     BoxState state;
     std::string caption;         // UTF-8, the toplevel's title
     std::u32string captionText;  // for the title bar the box draws
@@ -80,6 +81,11 @@ struct Box {
 int MeasureGlyph(char32_t ch, void *fonts)
 {
     return WlGlyphFor(*static_cast<WlFonts *>(fonts), ch).advance;
+}
+
+int LabelWidth(const std::u32string &label, void *fonts)
+{
+    return WlMeasureLabel(*static_cast<WlFonts *>(fonts), label);
 }
 
 int RoundUp(int value, int step)
@@ -119,16 +125,12 @@ bool LayOut(Box &box)
         return false;
     box.text = DropUnseenZeroWidth(PrepareText(NarrowToText(box.rawText), 0, TabsKept), MaxZeroWidthRun,
                                    MeasureGlyph, &box.fonts);
-    BoxMetrics metrics;
-    metrics.scale = box.scale;
-    metrics.lineHeight = box.fonts.ascent + box.fonts.descent;
-    metrics.buttons = box.state.buttons;
-    metrics.labelWidths[0] = metrics.labelWidths[1] = 0;
-    for (int i = 0; i < BoxButtonCount(box.state.buttons) && i < box.labels.count; ++i)
-        metrics.labelWidths[i] = WlMeasureLabel(box.fonts, box.labels.labels[i].text);
-    metrics.screen = ScreenOf(box);
+    const BoxMetrics metrics = MeasureDialog(box.scale, box.fonts.ascent + box.fonts.descent, box.state.buttons,
+                                             box.labels, LabelWidth, &box.fonts, ScreenOf(box));
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
+    for (int i = 0; i < box.labels.count; ++i)
+        box.labelLayouts[i] = LayoutShapedLabel(box.shaper.core, box.labels.labels[i]);
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
     box.layout = LayoutText(box.text, limits, WlMeasureShaped, &box.shaper, ClusterEnd);
     box.natural = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));
@@ -176,7 +178,16 @@ void DrawButton(Box &box, pixman_image_t *canvas, int index)
     const ButtonState state = {index == 0, index == s.focus, index == s.hovered,
                                index == s.pressed && index == s.hovered};
     WlPaintButton(canvas, place, state, box.scale);
-    WlDrawButtonLabel(canvas, box.fonts, LookOfButton(state).ink, place, box.lineHeight, box.labels.labels[index]);
+    const LookColour ink = LookOfButton(state).ink;
+    const TextLayout &shaped = box.labelLayouts[index];
+    if (shaped.lines.empty()) {
+        WlDrawButtonLabel(canvas, box.fonts, ink, place, box.lineHeight, box.labels.labels[index]);
+        return;
+    }
+    const int left = place.x + (place.width - shaped.width) / 2;
+    const int top = place.y + (place.height - box.lineHeight) / 2;
+    WlDrawShapedText(box.shaper, canvas, ink, left, left + shaped.width, top, box.lineHeight,
+                     box.labels.labels[index].text, shaped);
 }
 
 void Paint(Box &box, pixman_image_t *canvas)

@@ -84,7 +84,7 @@ void Layout(Box &box)
     const BoxTextRoom room = RoomForText(metrics);
     box.lineHeight = metrics.lineHeight;
     for (int i = 0; i < box.labels.count; ++i)
-        box.labelLayouts[i] = LayoutLabel(box.shaper, box.labels.labels[i]);
+        box.labelLayouts[i] = LayoutShapedLabel(box.shaper.core, box.labels.labels[i]);
     const TextLimits limits = {room.maxWidth, std::size_t(room.maxLines), MeasureGlyph(U'\u2026', &box.fonts)};
     box.layout = LayoutText(box.text, limits, MeasureShaped, &box.shaper, ClusterEnd);
     box.geometry = PlaceBox(metrics, box.layout.width, int(box.layout.lines.size()));

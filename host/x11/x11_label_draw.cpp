@@ -29,14 +29,6 @@ void DrawButtonLabel(BoxFonts &fonts, XftDraw *draw, const XftColor *ink, const 
     lib::XFreeGC(display, gc);
 }
 
-TextLayout LayoutLabel(BoxShaper &shaper, const BoxLabel &label)
-{
-    if (!RightToLeftLabel(label))
-        return TextLayout();
-    const TextLimits oneLine = {1 << 20, 1, 0};
-    return LayoutText(label.text, oneLine, MeasureShaped, &shaper);
-}
-
 void DrawLabel(BoxShaper &shaper, XftDraw *draw, const XftColor *ink, const BoxRect &place, int lineHeight,
                const BoxLabel &label, const TextLayout &layout)
 {

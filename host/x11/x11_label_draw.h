@@ -12,12 +12,7 @@
 void DrawButtonLabel(BoxFonts &fonts, XftDraw *draw, const XftColor *ink, const BoxRect &place, int lineHeight,
                      const BoxLabel &label);
 
-// A label written right to left (RightToLeftLabel): its letters joined and in
-// their order only when shaped and ordered as the text is. Laid out once, as
-// the box lays itself out; an empty layout for any other label.
-TextLayout LayoutLabel(BoxShaper &shaper, const BoxLabel &label);
-
-// Draws it centred in place, shaped when it was laid out so, else as
-// DrawButtonLabel does.
+// Draws a label centred in place, shaped when it was laid out so
+// (LayoutShapedLabel), else as DrawButtonLabel does.
 void DrawLabel(BoxShaper &shaper, XftDraw *draw, const XftColor *ink, const BoxRect &place, int lineHeight,
                const BoxLabel &label, const TextLayout &layout);

@@ -246,6 +246,24 @@ case $name in
     expect_output "$output"
     ;;
 
+  rtl-order)
+    # rtl-order LC_ALL: in a language written right to left the row is
+    # mirrored, as on X11: the default button, Yes, is the one on the right,
+    # and a click there answers it; in English it is on the left.
+    start_sway
+    devices us
+    LC_ALL=$1 start askyn Which side?
+    find_box askyn
+    read -r x _ < <(button_point yes)
+    case $1 in
+      C.*) [ "$x" -lt $((WIN_X + WIN_W / 2)) ] || fail "Yes at $x in a box from $WIN_X, $WIN_W wide: not on the left" ;;
+      *) [ "$x" -gt $((WIN_X + WIN_W / 2)) ] || fail "Yes at $x in a box from $WIN_X, $WIN_W wide: not on the right" ;;
+    esac
+    steps press:yes release:yes
+    wait_exit 3
+    expect_output yes
+    ;;
+
   layout)
     # layout LAYOUTS LC_ALL TOOL OUTPUT STEP...: the keyboard of those
     # layouts, its group switched by the steps.
