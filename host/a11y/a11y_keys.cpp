@@ -97,6 +97,14 @@ void AwaitVerdict(A11y &a11y)
 
 } // namespace
 
+A11yKey KeyAsGtkTellsIt(bool pressed, std::uint32_t keysym, std::uint32_t keycode, std::uint32_t modifiers,
+                        std::uint32_t time, const char *typed, const char *name)
+{
+    const unsigned char first = static_cast<unsigned char>(typed[0]);
+    const bool visible = first > 0x20 && first != 0x7f;
+    return {pressed, keysym, keycode, modifiers, time, visible ? typed : name ? name : "", visible};
+}
+
 bool A11yKeyTaken(A11y *a11y, const A11yKey &key)
 {
     if (!a11y || !a11y->bus || a11y->keyPending)

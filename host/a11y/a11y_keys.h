@@ -19,6 +19,12 @@ struct A11yKey {
     bool typesText;
 };
 
+// The key as GTK tells it: its text what it types (typed, UTF-8) when that
+// is a visible character, else its keysym's name (name: "Return", "Tab",
+// "space"). Both strings are the caller's and must outlive the key.
+A11yKey KeyAsGtkTellsIt(bool pressed, std::uint32_t keysym, std::uint32_t keycode, std::uint32_t modifiers,
+                        std::uint32_t time, const char *typed, const char *name);
+
 // Tells the registry's listeners of the key when the box is on the bus. For
 // a press, waits for their verdict, 100 ms at most, answering readers'
 // calls meanwhile: whether one of them took the key, which the box then

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "a11y.h"
+#include "a11y_keys.h"
 #include "box_geometry.h"
 #include "box_labels.h"
 #include "box_look.h"
@@ -395,11 +396,17 @@ BoxAnswer FollowKeys(Box &box)
 {
     BoxAnswer answer = AnswerNone;
     for (int i = 0; i < box.keyboard.count && answer == AnswerNone; ++i) {
+        const WlKeyEvent &event = box.keyboard.events[i];
+        // Screen readers hear of every key first, and one they take (Orca's
+        // KP_Enter) is theirs alone.
+        const A11yKey told = KeyAsGtkTellsIt(event.pressed, event.keysym, event.keycode, event.modifiers, event.time,
+                                             event.typed, event.name);
+        if (A11yKeyTaken(box.a11y, told) || !event.pressed)
+            continue;
         const int focus = box.state.focus;
-        const KeyMeaning meaning = MeaningOfKey(box.keyboard.presses[i], box.state.buttons, box.labels);
+        const KeyMeaning meaning = MeaningOfKey(event.key, box.state.buttons, box.labels);
         if (meaning.effect == KeyCopiesBox)
-            CopyToClipboard(box.copy, box.g->dataDevices, box.keyboard.serials[i], box.caption.c_str(), box.text,
-                            box.labels);
+            CopyToClipboard(box.copy, box.g->dataDevices, event.serial, box.caption.c_str(), box.text, box.labels);
         answer = FollowKey(box.state, meaning);
         if (box.state.focus != focus)
             box.dirty = true;

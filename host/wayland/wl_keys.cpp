@@ -71,6 +71,24 @@ BoxKey ReadWlKey(const WlKeymap &keys, uint32_t key)
     return KeyFromKeysyms(typed, shift, groups, count, control);
 }
 
+WlKeyEvent ReadWlKeyEvent(const WlKeymap &keys, uint32_t key, bool pressed, uint32_t serial, uint32_t time)
+{
+    WlKeyEvent event = {};
+    event.pressed = pressed;
+    event.key = ReadWlKey(keys, key);
+    event.serial = serial;
+    event.keycode = key + EvdevOffset;
+    event.time = time;
+    if (keys.state == nullptr)
+        return event;
+    event.keysym = lib::xkb_state_key_get_one_sym(keys.state, event.keycode);
+    event.modifiers = lib::xkb_state_serialize_mods(keys.state, XKB_STATE_MODS_EFFECTIVE);
+    lib::xkb_state_key_get_utf8(keys.state, event.keycode, event.typed, sizeof event.typed);
+    if (event.keysym == XKB_KEY_NoSymbol || lib::xkb_keysym_get_name(event.keysym, event.name, sizeof event.name) < 0)
+        event.name[0] = '\0';
+    return event;
+}
+
 void FreeKeymap(WlKeymap &keys)
 {
     if (keys.state)
@@ -106,13 +124,12 @@ void OnLeave(void *data, wl_keyboard *, uint32_t, wl_surface *)
     static_cast<WlKeyboard *>(data)->focused = false;
 }
 
-void OnKey(void *data, wl_keyboard *, uint32_t serial, uint32_t, uint32_t key, uint32_t state)
+void OnKey(void *data, wl_keyboard *, uint32_t serial, uint32_t time, uint32_t key, uint32_t state)
 {
     WlKeyboard &k = *static_cast<WlKeyboard *>(data);
-    if (state != WL_KEYBOARD_KEY_STATE_PRESSED || k.count == MaxKeyPresses)
+    if (k.count == MaxKeyEvents)
         return;
-    k.serials[k.count] = serial;
-    k.presses[k.count++] = ReadWlKey(k.keys, key);
+    k.events[k.count++] = ReadWlKeyEvent(k.keys, key, state == WL_KEYBOARD_KEY_STATE_PRESSED, serial, time);
 }
 
 void OnModifiers(void *data, wl_keyboard *, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,

@@ -33,17 +33,34 @@ BoxKey ReadWlKey(const WlKeymap &keys, uint32_t key);
 
 void FreeKeymap(WlKeymap &keys);
 
-// The seat's keyboard: the keys pressed since the box last looked, read as
-// they came, with the modifiers and layout of their moment. Only presses:
-// a key held down repeats nowhere (the box makes no repeats of its own from
-// repeat_info), as on X, where only presses count.
-const int MaxKeyPresses = 32;
+// A key pressed or released, read as it came, with the modifiers and layout
+// of its moment: for the box's rule (a press) and for screen readers, who
+// hear of both as X's keys tell them (a11y_keys.h).
+struct WlKeyEvent {
+    bool pressed;
+    BoxKey key;         // as the rule reads it
+    uint32_t serial;    // for the clipboard
+    uint32_t keysym;    // as typed, Shift applied
+    uint32_t keycode;   // X's: evdev's plus 8
+    uint32_t modifiers; // the keymap's effective ones
+    uint32_t time;      // the compositor's, in milliseconds
+    char typed[16];     // what it types, UTF-8, or empty
+    char name[32];      // its keysym's name
+};
+
+// The press or release of evdev key code at time, with all a screen reader is
+// told of it too.
+WlKeyEvent ReadWlKeyEvent(const WlKeymap &keys, uint32_t key, bool pressed, uint32_t serial, uint32_t time);
+
+// The seat's keyboard: the keys pressed and released since the box last
+// looked. A key held down repeats nowhere (the box makes no repeats of its
+// own from repeat_info), as on X, where only presses count.
+const int MaxKeyEvents = 64;
 
 struct WlKeyboard {
     wl_keyboard *keyboard;
     WlKeymap keys;
-    BoxKey presses[MaxKeyPresses];
-    uint32_t serials[MaxKeyPresses]; // of each press, for the clipboard
+    WlKeyEvent events[MaxKeyEvents];
     int count;
     bool focused; // the box's surface has the seat's keyboard, for screen readers
 };

@@ -45,9 +45,12 @@
     F(xkb_keymap_new_from_string)                                                                            \
     F(xkb_keymap_num_layouts)                                                                                \
     F(xkb_keymap_unref)                                                                                      \
+    F(xkb_keysym_get_name)                                                                                   \
     F(xkb_state_key_get_one_sym)                                                                             \
+    F(xkb_state_key_get_utf8)                                                                                \
     F(xkb_state_mod_name_is_active)                                                                          \
     F(xkb_state_new)                                                                                         \
+    F(xkb_state_serialize_mods)                                                                              \
     F(xkb_state_unref)                                                                                       \
     F(xkb_state_update_mask)
 

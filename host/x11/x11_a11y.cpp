@@ -43,14 +43,9 @@ bool KeyTakenByReader(A11y *a11y, XEvent &event)
     KeySym keysym = NoSymbol;
     const int length = lib::XLookupString(&key, typed, sizeof typed - 1, &keysym, nullptr);
     typed[length > 0 ? length : 0] = '\0';
-    // As GTK tells its keys: what a key types when that is a visible
-    // character, its keysym's name otherwise ("Return", "Tab", "space").
-    const unsigned char first = static_cast<unsigned char>(typed[0]);
-    const bool visible = length > 0 && first > 0x20 && first != 0x7f;
     const char *name = keysym == NoSymbol ? nullptr : lib::XKeysymToString(keysym);
-    const A11yKey told = {event.type == KeyPress, std::uint32_t(keysym), key.keycode, key.state,
-                          std::uint32_t(key.time), visible ? typed : name ? name : "", visible};
-    return A11yKeyTaken(a11y, told);
+    return A11yKeyTaken(a11y, KeyAsGtkTellsIt(event.type == KeyPress, std::uint32_t(keysym), key.keycode, key.state,
+                                              std::uint32_t(key.time), typed, name));
 }
 
 bool HasKeyboardAfter(const XFocusChangeEvent &change, bool had)

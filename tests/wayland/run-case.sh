@@ -17,6 +17,7 @@ other_pid=
 keyboard_pid=
 pointer_pid=
 xvfb_pid=
+bus_pids=
 unset DISPLAY
 
 . "$here/lib/compositor.sh"
@@ -28,6 +29,8 @@ cleanup() {
   [ -n "$other_pid" ] && kill -9 "$other_pid" 2>/dev/null
   [ -n "$keyboard_pid" ] && kill -9 "$keyboard_pid" 2>/dev/null
   [ -n "$pointer_pid" ] && kill -9 "$pointer_pid" 2>/dev/null
+  # shellcheck disable=SC2086
+  [ -n "$bus_pids" ] && kill -9 $bus_pids 2>/dev/null
   # Asked to end, so that it takes its socket in /tmp/.X11-unix with it.
   [ -n "$xvfb_pid" ] && xvfb_stop
   compositor_stop
@@ -244,6 +247,53 @@ case $name in
     steps "$@"
     wait_exit 3
     expect_output "$output"
+    ;;
+
+  reader-keys)
+    # A screen reader hears every key typed in the box first, as on X11,
+    # and a key it takes (Orca's KP_Enter) answers nothing; the others go
+    # on to the box. The reader is the tests' own registry (fake_registry.py)
+    # on a session bus of the case's own, which is all a Wayland box has to
+    # find it by.
+    . "$here/../../scripts/lib/session-bus.sh"
+    dbus-daemon --config-file="$(session_bus_config "$work")" --nofork --nopidfile --print-address=3 3>"$work/bus" \
+      >/dev/null 2>&1 &
+    bus_pids=$!
+    for _ in $(seq 100); do [ -s "$work/bus" ] && break; sleep 0.05; done
+    [ -s "$work/bus" ] || fail "no session bus"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+    dbus-daemon --session --nofork --address="unix:path=$work/a11y-bus" >/dev/null 2>&1 &
+    bus_pids="$bus_pids $!"
+    for _ in $(seq 100); do [ -S "$work/a11y-bus" ] && break; sleep 0.05; done
+    [ -S "$work/a11y-bus" ] || fail "no accessibility bus"
+    /usr/bin/python3 "$here/../a11y/fake_registry.py" "unix:path=$work/a11y-bus" "$work/heard" take-kp-enter on \
+      2>"$work/fake.err" &
+    bus_pids="$bus_pids $!"
+    # heard PATTERN: waits (5 s at most) for a line of what the reader heard.
+    heard() {
+      for _ in $(seq 100); do
+        grep -qE "$1" "$work/heard" 2>/dev/null && return 0
+        sleep 0.05
+      done
+      return 1
+    }
+    heard "^ready$" || fail "the reader did not start: $(tail -n 3 "$work/fake.err")"
+    start_sway
+    devices us
+    start askyn Heard first?
+    find_box askyn
+    heard '^embed ' || fail "the box did not join the reader's bus"
+    # evdev 96 and 28; X's keycodes, as the reader hears them, are 8 more.
+    send keyboard "key 96"
+    heard '^key release 65421 104 ' || fail "the release of KP_Enter was not told: $(cat "$work/heard")"
+    running || fail "KP_Enter, taken by the reader, ended the box: '$(cat "$work/out")'"
+    send keyboard "key 30"
+    heard '^key press 97 38 0 a text$' || fail "the press of a: $(cat "$work/heard")"
+    send keyboard "key 28"
+    wait_exit 3
+    expect_output yes
+    grep -q '^key press 65421 104 [0-9]* KP_Enter no-text$' "$work/heard" || fail "the press of KP_Enter: $(cat "$work/heard")"
+    grep -q '^key press 65293 36 0 Return no-text$' "$work/heard" || fail "the press of Return: $(cat "$work/heard")"
     ;;
 
   rtl-order)
